@@ -12,6 +12,10 @@ reader's tests and scripted answers for the HTTP client's tests:
   /zero              a body with a zero byte: "abcd\\0efgh"
   /reset?after=N     N body bytes of a longer announced body, then a reset
   /slow?ms=N         waits N ms, then answers "slow"
+  /silent, /silent/...
+                     reads the request and never answers; the connection is
+                     held until the client goes away or the site stops
+  /__silent          how many connections /silent holds now, as a number
   /fixture/NAME/...  the fixture sites of fixture_NAME.py (?delay=MS: answer late)
   /auth/...          401 with a Basic challenge until the request carries
                      Authorization, then the raw request bytes as the body
@@ -37,12 +41,14 @@ Usage:
 
 import argparse
 import os
+import select
 import signal
 import socket
 import socketserver
 import struct
 import subprocess
 import sys
+import threading
 import time
 import urllib.parse
 
@@ -269,6 +275,10 @@ class Handler(socketserver.StreamRequestHandler):
             # A zero linger time makes close() send a reset instead of a FIN.
             self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
             self.connection.close()
+        elif path == "/silent" or path.startswith("/silent/"):
+            self.server.hold_silently(self.connection)
+        elif path == "/__silent":
+            self.send(response(200, str(self.server.silent_count()), "text/plain"))
         elif path == "/slow":
             ms = request.query_value("ms", "1000")
             time.sleep((int(ms) if ms.isdigit() else 1000) / 1000.0)
@@ -318,8 +328,57 @@ class Handler(socketserver.StreamRequestHandler):
 
 
 class Server(socketserver.ThreadingTCPServer):
+    """Handler threads are daemons, except that the threads holding /silent
+    connections are woken and joined when the server closes: they would
+    otherwise wait for ever on a client that never leaves."""
     allow_reuse_address = True
     daemon_threads = True
+
+    def __init__(self, *args, **kwargs):
+        self._silent_lock = threading.Lock()
+        self._silent = set()  # threads inside hold_silently
+        self._closing = False
+        self._stop_read, self._stop_write = os.pipe()
+        super().__init__(*args, **kwargs)
+
+    def hold_silently(self, connection):
+        """Answers nothing; returns once the client has closed or reset the
+        connection (what it still sends is read and dropped) or the server
+        is closing."""
+        with self._silent_lock:
+            if self._closing:
+                return
+            self._silent.add(threading.current_thread())
+        try:
+            while True:
+                readable, _, _ = select.select([connection, self._stop_read], [], [])
+                if self._stop_read in readable:
+                    return
+                try:
+                    if not connection.recv(4096):
+                        return
+                except OSError:
+                    return
+        finally:
+            with self._silent_lock:
+                self._silent.discard(threading.current_thread())
+
+    def silent_count(self):
+        with self._silent_lock:
+            return len(self._silent)
+
+    def server_close(self):
+        super().server_close()
+        with self._silent_lock:
+            if self._closing:
+                return
+            self._closing = True
+            holders = list(self._silent)
+        os.write(self._stop_write, b"x")
+        for thread in holders:
+            thread.join()
+        os.close(self._stop_read)
+        os.close(self._stop_write)
 
 
 def answers(port):
