@@ -108,8 +108,13 @@ Text FetchPage(const Text& url, int method, const Text& body, Text* cookies, Tex
                                           parts.secure ? WINHTTP_FLAG_SECURE : 0);
         if (!handles.request) return fail("704 创建WinHttp请求失败!", 4);
 
+        // The four time-outs do not bound the wait for the response headers
+        // everywhere (a server that accepts and never answers would hold the
+        // thread for ever): that wait gets the same time through its option.
         int timeout = TimeoutMilliseconds(timeoutSeconds);
-        if (!api.SetTimeouts(handles.request, timeout, timeout, timeout, timeout))
+        if (!api.SetTimeouts(handles.request, timeout, timeout, timeout, timeout) ||
+            !SetDwordOption(api, handles.request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT,
+                            static_cast<DWORD>(timeout)))
             return fail("705 设置超时时间失败!", 5);
 
         if (!SetServerOrProxyCredentials(api, handles.request, WINHTTP_AUTH_TARGET_SERVER, userName, password) ||

@@ -39,14 +39,18 @@ std::uint64_t FakeWinHttp::Remaining() const {
     return total - served_;
 }
 
-BOOL WINAPI FakeWinHttp::CheckPlatform() { return current->failing != Failing::CheckPlatform; }
+BOOL WINAPI FakeWinHttp::CheckPlatform() {
+    current->calls.push_back("CheckPlatform");
+    return current->failing != Failing::CheckPlatform; }
 
 BOOL WINAPI FakeWinHttp::CrackUrl(LPCWSTR url, DWORD length, DWORD flags, URL_COMPONENTS* components) {
+    current->calls.push_back("CrackUrl");
     if (current->failing == Failing::CrackUrl) return FALSE;
     return SystemWinHttpApi().CrackUrl(url, length, flags, components);
 }
 
 HINTERNET WINAPI FakeWinHttp::Open(LPCWSTR agent, DWORD accessType, LPCWSTR proxyName, LPCWSTR proxyBypass, DWORD) {
+    current->calls.push_back("Open");
     current->agentNull = agent == nullptr;
     current->accessType = accessType;
     current->proxyNameNull = proxyName == nullptr;
@@ -56,6 +60,7 @@ HINTERNET WINAPI FakeWinHttp::Open(LPCWSTR agent, DWORD accessType, LPCWSTR prox
 }
 
 HINTERNET WINAPI FakeWinHttp::Connect(HINTERNET session, LPCWSTR server, INTERNET_PORT port, DWORD) {
+    current->calls.push_back("Connect");
     if (session != kSession) return nullptr;
     current->host = Copy(server);
     current->port = port;
@@ -64,6 +69,7 @@ HINTERNET WINAPI FakeWinHttp::Connect(HINTERNET session, LPCWSTR server, INTERNE
 
 HINTERNET WINAPI FakeWinHttp::OpenRequest(HINTERNET connection, LPCWSTR verb, LPCWSTR objectName, LPCWSTR,
                                           LPCWSTR, LPCWSTR*, DWORD flags) {
+    current->calls.push_back("OpenRequest");
     if (connection != kConnection) return nullptr;
     current->verb = Copy(verb);
     current->objectName = Copy(objectName);
@@ -72,12 +78,14 @@ HINTERNET WINAPI FakeWinHttp::OpenRequest(HINTERNET connection, LPCWSTR verb, LP
 }
 
 BOOL WINAPI FakeWinHttp::SetTimeouts(HINTERNET request, int resolve, int connect, int send, int receive) {
+    current->calls.push_back("SetTimeouts");
     current->timeouts = {resolve, connect, send, receive};
     return request == kRequest && current->failing != Failing::SetTimeouts;
 }
 
 BOOL WINAPI FakeWinHttp::SetCredentials(HINTERNET request, DWORD target, DWORD scheme, LPCWSTR userName,
                                         LPCWSTR password, LPVOID authParams) {
+    current->calls.push_back("SetCredentials");
     current->credentials.push_back({target, scheme, Copy(userName), Copy(password), authParams == nullptr});
     if (target == WINHTTP_AUTH_TARGET_SERVER && current->failing == Failing::ServerCredentials) return FALSE;
     if (target == WINHTTP_AUTH_TARGET_PROXY && current->failing == Failing::ProxyCredentials) return FALSE;
@@ -88,12 +96,17 @@ BOOL WINAPI FakeWinHttp::SetOption(HINTERNET request, DWORD option, LPVOID buffe
     DWORD value = 0;
     if (buffer && length == sizeof(value)) std::memcpy(&value, buffer, sizeof(value));
     current->options.push_back({option, value, length});
-    bool redirect = option == WINHTTP_OPTION_DISABLE_FEATURE && value == WINHTTP_DISABLE_REDIRECTS;
-    if (current->failing == (redirect ? Failing::RedirectOption : Failing::CookieOption)) return FALSE;
+    current->calls.push_back("SetOption " + std::to_string(option));
+    Failing failingHere = option == WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT ? Failing::ResponseTimeoutOption
+                          : option == WINHTTP_OPTION_DISABLE_FEATURE && value == WINHTTP_DISABLE_REDIRECTS
+                              ? Failing::RedirectOption
+                              : Failing::CookieOption;
+    if (current->failing == failingHere) return FALSE;
     return request == kRequest;
 }
 
 BOOL WINAPI FakeWinHttp::AddRequestHeaders(HINTERNET request, LPCWSTR headers, DWORD length, DWORD modifiers) {
+    current->calls.push_back("AddRequestHeaders");
     current->headerBlock.assign(headers, length);
     current->headerModifiers = modifiers;
     return request == kRequest && current->failing != Failing::AddRequestHeaders;
@@ -101,6 +114,7 @@ BOOL WINAPI FakeWinHttp::AddRequestHeaders(HINTERNET request, LPCWSTR headers, D
 
 BOOL WINAPI FakeWinHttp::SendRequest(HINTERNET request, LPCWSTR, DWORD, LPVOID optional, DWORD optionalLength,
                                      DWORD totalLength, DWORD_PTR) {
+    current->calls.push_back("SendRequest");
     current->bodyDataNull = optional == nullptr;
     const unsigned char* data = static_cast<const unsigned char*>(optional);
     current->sentBody.assign(data, data ? data + optionalLength : data);
@@ -109,6 +123,7 @@ BOOL WINAPI FakeWinHttp::SendRequest(HINTERNET request, LPCWSTR, DWORD, LPVOID o
 }
 
 BOOL WINAPI FakeWinHttp::ReceiveResponse(HINTERNET request, LPVOID) {
+    current->calls.push_back("ReceiveResponse");
     return request == kRequest && current->failing != Failing::ReceiveResponse;
 }
 

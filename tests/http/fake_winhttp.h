@@ -24,6 +24,7 @@ public:
         Connect,
         OpenRequest,
         SetTimeouts,
+        ResponseTimeoutOption,
         ServerCredentials,
         ProxyCredentials,
         CookieOption,
@@ -82,6 +83,9 @@ public:
     std::vector<DWORD> headerQueryLevels;
     // "pump" and "close request" / "close connection" / "close session", in order.
     std::vector<std::string> events;
+    // Every WinHTTP call by name, in order; a SetOption call with its option
+    // number ("SetOption 63").
+    std::vector<std::string> calls;
 
 private:
     static BOOL WINAPI CheckPlatform();

@@ -85,6 +85,7 @@ TEST(FetchPageExchange, EachFailingStepEndsWithItsTextPumpsAndCloses) {
         {Failing::Connect, {}, "703 创建WinHttp连接失败!", 3, sessionOnly},
         {Failing::OpenRequest, {}, "704 创建WinHttp请求失败!", 4, connectionAndSession},
         {Failing::SetTimeouts, {}, "705 设置超时时间失败!", 5, kAllClosed},
+        {Failing::ResponseTimeoutOption, {}, "705 设置超时时间失败!", 5, kAllClosed},
         {Failing::ServerCredentials, serverCredentials, "707 设置代理凭证失败!", 0, kAllClosed},
         {Failing::ProxyCredentials, proxyCredentials, "707 设置代理凭证失败!", 0, kAllClosed},
         {Failing::CookieOption, {}, "708 禁止自动设置Cookies失败!", 0, kAllClosed},
@@ -113,7 +114,8 @@ TEST(FetchPageExchange, EachFailingStepEndsWithItsTextPumpsAndCloses) {
     }
 }
 
-TEST(FetchPageExchange, TimeoutSecondsBecomeOneMillisecondCountForAllFour) {
+// The four time-outs and the wait for the response headers.
+TEST(FetchPageExchange, TimeoutSecondsBecomeOneMillisecondCountForEveryWait) {
     const struct {
         int seconds;
         int milliseconds;
@@ -128,7 +130,54 @@ TEST(FetchPageExchange, TimeoutSecondsBecomeOneMillisecondCountForAllFour) {
         Outputs out;
         Fetch(call, out);
         EXPECT_EQ(fake.timeouts, std::vector<int>(4, c.milliseconds));
+        ASSERT_FALSE(fake.options.empty());
+        EXPECT_EQ(fake.options[0].option, static_cast<DWORD>(WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT));
+        EXPECT_EQ(fake.options[0].value, static_cast<DWORD>(c.milliseconds));
+        EXPECT_EQ(fake.options[0].length, 4u);
     }
+}
+
+// Where each call of the exchange goes: the response wait right after the
+// four time-outs, before credentials and the other options.
+TEST(FetchPageExchange, CallsGoInTheOrderOfTheExchange) {
+    Call everything;
+    everything.userName = "u";
+    everything.password = "p";
+    everything.proxy = "p:1";
+    everything.proxyUserName = "pu";
+    everything.proxyPassword = "pp";
+    everything.noRedirect = true;
+    const std::vector<std::string> opened = {"CheckPlatform", "CrackUrl", "Open", "Connect", "OpenRequest",
+                                             "SetTimeouts", "SetOption 7"};
+    const std::vector<std::string> sent = {"AddRequestHeaders", "SendRequest", "ReceiveResponse"};
+    auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const struct {
+        const char* name;
+        Call call;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"defaults", Call(), join(join(opened, {"SetOption 63"}), sent)},
+        {"every option",
+         everything,
+         join(join(opened, {"SetCredentials", "SetCredentials", "SetOption 63", "SetOption 63"}), sent)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWinHttp fake;
+        Outputs out;
+        Fetch(c.call, out);
+        ASSERT_GE(fake.calls.size(), c.calls.size());
+        EXPECT_EQ(std::vector<std::string>(fake.calls.begin(), fake.calls.begin() + c.calls.size()), c.calls);
+    }
+    // A failed time-out stops before the response wait is set.
+    FakeWinHttp fake;
+    fake.failing = Failing::SetTimeouts;
+    Outputs out;
+    Fetch(Call(), out);
+    EXPECT_EQ(fake.calls, std::vector<std::string>(opened.begin(), opened.end() - 1));
 }
 
 TEST(FetchPageExchange, UrlPartsReachConnectionAndRequest) {
@@ -253,13 +302,16 @@ TEST(FetchPageExchange, CookieAndRedirectOptionsAndTheHeaderBlock) {
     };
     const Option disableCookies = {WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_COOKIES, 4};
     const Option disableRedirects = {WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_REDIRECTS, 4};
+    // The response wait is always set first.
+    const Option responseWait = {WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, 30000, 4};
     const Case cases[] = {
-        {"cookies omitted", std::nullopt, false, {disableCookies}, DefaultBlock()},
-        // Given cookies leave WinHTTP's cookie handling as it is: no option at all.
-        {"cookies given empty", Text(), false, {}, DefaultBlock()},
-        {"cookies given", Text("a=1; b=2"), false, {}, DefaultBlock() + "Cookie: a=1; b=2\r\n"},
-        {"cookies given, no redirect", Text("a=1"), true, {disableRedirects}, DefaultBlock() + "Cookie: a=1\r\n"},
-        {"no redirect", std::nullopt, true, {disableCookies, disableRedirects}, DefaultBlock()},
+        {"cookies omitted", std::nullopt, false, {responseWait, disableCookies}, DefaultBlock()},
+        // Given cookies leave WinHTTP's cookie handling as it is: no option for it.
+        {"cookies given empty", Text(), false, {responseWait}, DefaultBlock()},
+        {"cookies given", Text("a=1; b=2"), false, {responseWait}, DefaultBlock() + "Cookie: a=1; b=2\r\n"},
+        {"cookies given, no redirect", Text("a=1"), true, {responseWait, disableRedirects},
+         DefaultBlock() + "Cookie: a=1\r\n"},
+        {"no redirect", std::nullopt, true, {responseWait, disableCookies, disableRedirects}, DefaultBlock()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

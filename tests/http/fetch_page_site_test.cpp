@@ -1,6 +1,8 @@
 // FetchPage over the system's WinHTTP against the local test site.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <iostream>
 #include <optional>
 
@@ -187,6 +189,42 @@ TEST(FetchPageSite, FailuresBeforeAResponseLeaveOutputsAlone) {
         EXPECT_EQ(r.location, kCallerValue);
         EXPECT_EQ(r.responseBytes, (ByteData{'c', 'a', 'l', 'l', 'e', 'r'}));
     }
+}
+
+// How many connections the site's /silent holds at the moment.
+int SilentHolds() {
+    Text count = FetchPage(TestSiteAddress("__silent"));
+    return count.empty() ? -1 : std::stoi(count);
+}
+
+// A server that takes the request and never answers: the wait for the
+// response ends after the time-out given, with the text of the waiting step,
+// instead of holding the thread until the server gives up.
+TEST(FetchPageSite, ASilentServerEndsTheFetchAfterTheTimeout) {
+    PumpCounter pumps;
+    Result r;
+    const ULONGLONG started = GetTickCount64();
+    r.page = FetchPage(TestSiteAddress("silent"), 0, "", nullptr, nullptr, "", &r.responseHeaders, false, "", "",
+                       "", "", "", 2, &r.location, &r.statusText, &r.responseBytes);
+    const double seconds = (GetTickCount64() - started) / 1000.0;
+    std::cout << "silent server, time-out 2 s: FetchPage returned after " << seconds << " s with "
+              << r.statusText << "\n";
+    EXPECT_EQ(r.page, "");
+    EXPECT_EQ(r.statusText, "712 服务器未响应!");
+    EXPECT_EQ(pumps.Calls(), 8);
+    EXPECT_EQ(r.responseHeaders, kCallerValue);
+    EXPECT_EQ(r.responseBytes, (ByteData{'c', 'a', 'l', 'l', 'e', 'r'}));
+    // Ended by the time-out: neither before it nor long after.
+    EXPECT_GE(seconds, 1.9);
+    EXPECT_LT(seconds, 2.0 + 5.0);
+    // The connection is given up with the request: the site's hold ends.
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    int holds = SilentHolds();
+    while (holds != 0 && GetTickCount64() < deadline) {
+        Sleep(20);
+        holds = SilentHolds();
+    }
+    EXPECT_EQ(holds, 0);
 }
 
 }  // namespace
