@@ -68,14 +68,32 @@ TEST(DecodePageText, FetchedPagesComeBackInGbk) {
     }
 }
 
+// The site answers these pages with four header lines and the blank line
+// after them, five lines in all: one pump each, one after the declaration
+// search, and nine on the way out make 15, whether the page is converted
+// (utf8) or not (none).
 TEST(DecodePageText, PumpsOnceAfterTheDeclarationSearch) {
+    const struct {
+        const char* page;
+        const char* contentLength;
+    } cases[] = {
+        {"utf8", "48"},
+        {"none", "24"},
+    };
     ScopedFetchPumpForTesting counting(&CountPump);
-    for (const char* page : {"utf8", "none"}) {
-        SCOPED_TRACE(page);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
         pumpCalls = 0;
         Text headers;
-        FetchPage(TestSiteAddress(std::string("fixture/charsets/") + page), 0, "", nullptr, nullptr, "", &headers);
-        EXPECT_EQ(pumpCalls, static_cast<int>(9 + SplitText(headers, "\r\n").size() + 1));
+        FetchPage(TestSiteAddress(std::string("fixture/charsets/") + c.page), 0, "", nullptr, nullptr, "", &headers);
+        ASSERT_EQ(headers, std::string("HTTP/1.1 200 OK\r\n"
+                                       "Content-Type: text/html; charset=gbk\r\n"
+                                       "Content-Length: ") +
+                               c.contentLength +
+                               "\r\n"
+                               "Connection: close\r\n"
+                               "\r\n");
+        EXPECT_EQ(pumpCalls, 15);
     }
 }
 
