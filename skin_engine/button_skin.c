@@ -7,6 +7,7 @@
 #include "engine_state.h"
 
 static void PaintButton(HWND hwnd, HDC dc, SkinnedWindow* entry) {
+    int hot = entry->hot;
     RECT client;
     if (!GetClientRect(hwnd, &client)) return;
     LRESULT state = SendMessageW(hwnd, BM_GETSTATE, 0, 0);
@@ -16,7 +17,7 @@ static void PaintButton(HWND hwnd, HDC dc, SkinnedWindow* entry) {
     SkinnedWindow* parent = FindSkinnedWindow(GetParent(hwnd));
     FillRect(dc, &client, parent && parent->kind == WK_TAB ? g_objects.pageBrush : g_objects.windowBrush);
     COLORREF face = g_skin.colours[pressed ? SKC_BUTTON_FACE_PRESSED
-                                   : entry->hot && enabled ? SKC_BUTTON_FACE_HOT
+                                   : hot && enabled ? SKC_BUTTON_FACE_HOT
                                                            : SKC_BUTTON_FACE];
     COLORREF edge = g_skin.colours[focus ? SKC_FOCUS : SKC_BUTTON_BORDER];
     FillRounded(dc, &client, g_skin.metrics[SKM_BUTTON_RADIUS], face, edge);

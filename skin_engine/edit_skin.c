@@ -49,8 +49,9 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return result;
         }
         case WM_CREATE: {
+            WindowKind kind = entry->kind;
             LRESULT result = CallNext(entry, hwnd, message, wParam, lParam);
-            if (result != -1 && entry->kind == WK_RICH_EDIT) ColourRichEdit(hwnd);
+            if (result != -1 && kind == WK_RICH_EDIT) ColourRichEdit(hwnd);
             return result;
         }
         case EM_SETBKGNDCOLOR:

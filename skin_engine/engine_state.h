@@ -61,9 +61,18 @@ typedef struct SkinnedWindow {
     int trackedHeight;
 } SkinnedWindow;
 
+#define SKINNED_WINDOW_TABLE_SIZE 512
+
+/* Entries move when another is removed: look an entry up again after
+   anything that may have destroyed a window. */
 SkinnedWindow* FindSkinnedWindow(HWND hwnd);
 SkinnedWindow* AddSkinnedWindow(HWND hwnd, WindowKind kind);
 void RemoveSkinnedWindow(HWND hwnd);
+/* Every entry in the table; visit must not add or remove entries. */
+void ForEachSkinnedWindow(void (*visit)(SkinnedWindow* entry));
+void ForgetAllSkinnedWindows(void);
+/* How many slots a lookup of hwnd visits (for the table's tests). */
+unsigned SkinnedWindowLookupLength(HWND hwnd);
 
 /* Window procedures, by kind. */
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -205,12 +205,12 @@ static void PaintFrame(HWND hwnd, SkinnedWindow* entry, int pressedCode) {
 
 /* Press on a caption button: drawn pressed while the mouse stays on it, and
    the command is sent only when released there, as the default does. */
-static void TrackCaptionButton(HWND hwnd, SkinnedWindow* entry, int code) {
+static void TrackCaptionButton(HWND hwnd, int code) {
     int command = code == HTCLOSE ? SC_CLOSE : code == HTMINBUTTON ? SC_MINIMIZE : SC_MAXIMIZE;
     int inside = 1;
     POINT point = {0, 0};
     SetCapture(hwnd);
-    PaintFrame(hwnd, entry, code);
+    PaintFrame(hwnd, FindSkinnedWindow(hwnd), code);
     for (;;) {
         MSG msg;
         if (!GetMessageW(&msg, 0, 0, 0)) {
@@ -285,7 +285,7 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             DWORD style = (DWORD)GetWindowLongW(hwnd, GWL_STYLE);
             /* Menus and scroll bars are the default's to draw. */
             if (GetMenu(hwnd) || (style & (WS_VSCROLL | WS_HSCROLL))) CallNext(entry, hwnd, message, wParam, lParam);
-            PaintFrame(hwnd, entry, 0);
+            PaintFrame(hwnd, FindSkinnedWindow(hwnd), 0);
             return 0;
         }
         case WM_NCACTIVATE: {
@@ -313,7 +313,7 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             DWORD style = (DWORD)GetWindowLongW(hwnd, GWL_STYLE);
             if (!IsIconic(hwnd) && (wParam == HTCLOSE || (wParam == HTMINBUTTON && (style & WS_MINIMIZEBOX)) ||
                                     (wParam == HTMAXBUTTON && (style & WS_MAXIMIZEBOX)))) {
-                TrackCaptionButton(hwnd, entry, (int)wParam);
+                TrackCaptionButton(hwnd, (int)wParam);
                 return 0;
             }
             result = CallNext(entry, hwnd, message, wParam, lParam);
