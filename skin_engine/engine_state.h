@@ -37,6 +37,8 @@ extern SkinObjects g_objects;
 int ParseSkinBlock(const unsigned char* data, unsigned length, Skin* skin);
 /* Makes the GDI objects of g_skin, replacing the previous ones. */
 void MakeSkinObjects(void);
+/* Deletes them (on unload). */
+void DeleteSkinObjects(void);
 
 typedef enum WindowKind {
     WK_NONE,
@@ -52,8 +54,10 @@ typedef enum WindowKind {
 
 typedef struct SkinnedWindow {
     HWND hwnd;
-    WNDPROC next;      /* the procedure behind ours */
-    WNDPROC frontNext; /* behind our front procedure, once one is in place */
+    WNDPROC next;       /* the procedure behind ours */
+    WNDPROC frontNext;  /* behind our front procedure, once one is in place */
+    WNDPROC proc;       /* the stub put into the window for our procedure */
+    WNDPROC frontProc;  /* the stub for our front procedure, or 0 */
     WindowKind kind;
     int hot;
     int active;
@@ -73,6 +77,19 @@ void ForEachSkinnedWindow(void (*visit)(SkinnedWindow* entry));
 void ForgetAllSkinnedWindows(void);
 /* How many slots a lookup of hwnd visits (for the table's tests). */
 unsigned SkinnedWindowLookupLength(HWND hwnd);
+
+/* The addresses the engine puts into windows: one small stub per window
+   procedure put in place, outside the engine's image, which jumps to the
+   engine's procedure. Null when none is left. */
+WNDPROC TakeProcStub(WNDPROC engineProc);
+void ReleaseProcStub(WNDPROC stub);
+/* On unload, for a stub still in a window's chain behind a procedure of
+   someone else: from now on it calls original. */
+void PassProcStubTo(WNDPROC stub, WNDPROC original);
+/* On unload, after PassProcStubTo for every stub still needed: the stubs
+   not needed lead to the default procedure; the stubs' memory is released
+   when none was needed, else kept for the life of the process. */
+void RetireProcStubs(void);
 
 /* Window procedures, by kind. */
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

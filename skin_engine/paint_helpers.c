@@ -58,6 +58,14 @@ void MakeSkinObjects(void) {
     g_skin.tilePixels = 0;
 }
 
+void DeleteSkinObjects(void) {
+    for (int i = 0; i < SKF_FONT_COUNT; ++i) Replace((HGDIOBJ*)&g_objects.fonts[i], 0);
+    Replace((HGDIOBJ*)&g_objects.windowBrush, 0);
+    Replace((HGDIOBJ*)&g_objects.pageBrush, 0);
+    Replace((HGDIOBJ*)&g_objects.editBrush, 0);
+    Replace((HGDIOBJ*)&g_objects.listBrush, 0);
+}
+
 HFONT FontOrWindowFont(int slot, HWND hwnd) {
     if (slot >= 0 && slot < SKF_FONT_COUNT && g_objects.fonts[slot]) return g_objects.fonts[slot];
     HFONT own = hwnd ? (HFONT)SendMessageW(hwnd, WM_GETFONT, 0, 0) : 0;

@@ -1,6 +1,7 @@
 /*
  * The engine's entry, its one export, and the creation hook that puts the
- * skin's procedures in front of every window the attaching thread creates.
+ * skin's procedures in front of every window the attaching thread creates;
+ * on unload, the hook and the procedures are taken away again.
  */
 #include "engine_state.h"
 
@@ -11,10 +12,13 @@
 
 static HHOOK creationHook;
 
+static void Detach(void);
+
+/* The loader calls this with module handle 0: it is not used. */
 BOOL WINAPI SkinEngineEntry(HINSTANCE module, DWORD reason, LPVOID reserved) {
     (void)module;
-    (void)reason;
     (void)reserved;
+    if (reason == DLL_PROCESS_DETACH) Detach();
     return TRUE;
 }
 
@@ -69,10 +73,18 @@ static WNDPROC ProcFor(WindowKind kind) {
    of the program's, once per window. */
 static void KeepParentInFront(HWND parent) {
     SkinnedWindow* entry = FindSkinnedWindow(parent);
-    if (!entry || entry->frontNext) return;
+    if (!entry || entry->frontProc) return;
     WNDPROC current = (WNDPROC)GetWindowLongPtrW(parent, GWLP_WNDPROC);
-    if (!current || current == ProcFor(entry->kind)) return;
-    entry->frontNext = (WNDPROC)SetWindowLongPtrW(parent, GWLP_WNDPROC, (LONG_PTR)FrontProc);
+    if (!current || current == entry->proc) return;
+    WNDPROC stub = TakeProcStub(FrontProc);
+    if (!stub) return;
+    WNDPROC behind = (WNDPROC)SetWindowLongPtrW(parent, GWLP_WNDPROC, (LONG_PTR)stub);
+    if (!behind) {
+        ReleaseProcStub(stub);
+        return;
+    }
+    entry->frontProc = stub;
+    entry->frontNext = behind;
 }
 
 static void SkinNewWindow(HWND hwnd, const CREATESTRUCTW* create) {
@@ -81,8 +93,15 @@ static void SkinNewWindow(HWND hwnd, const CREATESTRUCTW* create) {
     if (kind == WK_NONE) return;
     SkinnedWindow* entry = AddSkinnedWindow(hwnd, kind);
     if (!entry) return;
-    entry->next = (WNDPROC)SetWindowLongPtrW(hwnd, GWLP_WNDPROC, (LONG_PTR)ProcFor(kind));
-    if (!entry->next) RemoveSkinnedWindow(hwnd);
+    WNDPROC stub = TakeProcStub(ProcFor(kind));
+    WNDPROC next = stub ? (WNDPROC)SetWindowLongPtrW(hwnd, GWLP_WNDPROC, (LONG_PTR)stub) : 0;
+    if (!next) {
+        ReleaseProcStub(stub);
+        RemoveSkinnedWindow(hwnd);
+        return;
+    }
+    entry->proc = stub;
+    entry->next = next;
 }
 
 static LRESULT CALLBACK CreationHookProc(int code, WPARAM wParam, LPARAM lParam) {
@@ -100,6 +119,9 @@ LRESULT CallNext(SkinnedWindow* window, HWND hwnd, UINT message, WPARAM wParam, 
 
 LRESULT ForwardNcDestroy(SkinnedWindow* entry, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     WNDPROC next = entry->next;
+    /* Calls under way through the stubs have left them already. */
+    ReleaseProcStub(entry->proc);
+    if (entry->frontProc) ReleaseProcStub(entry->frontProc);
     RemoveSkinnedWindow(hwnd);
     return next ? CallWindowProcW(next, hwnd, message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -127,4 +149,34 @@ __declspec(dllexport) unsigned WINAPI SkinH_AttachRes(const unsigned char* data,
     g_skin = parsed;
     MakeSkinObjects();
     return SKIN_OK;
+}
+
+/* Takes the engine's procedures out of a window. Where one of ours is still
+   the window's current procedure, the procedure it replaced goes back.
+   Where someone has put a procedure in front of ours since, that procedure
+   keeps calling our stub: the stub then hands every message on to the
+   procedure ours replaced, so the chain stays whole without us. The front
+   procedure comes first, since it may stand in front of the other. */
+static void PutBackProcedures(SkinnedWindow* entry) {
+    HWND hwnd = entry->hwnd;
+    if (entry->frontProc) {
+        if ((WNDPROC)GetWindowLongPtrW(hwnd, GWLP_WNDPROC) == entry->frontProc)
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, (LONG_PTR)entry->frontNext);
+        else
+            PassProcStubTo(entry->frontProc, entry->frontNext);
+    }
+    if ((WNDPROC)GetWindowLongPtrW(hwnd, GWLP_WNDPROC) == entry->proc)
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, (LONG_PTR)entry->next);
+    else
+        PassProcStubTo(entry->proc, entry->next);
+}
+
+/* DLL_PROCESS_DETACH: the image is released right after this returns, so
+   nothing may point into it any more: no hook, no window procedure. */
+static void Detach(void) {
+    if (creationHook && UnhookWindowsHookEx(creationHook)) creationHook = 0;
+    ForEachSkinnedWindow(PutBackProcedures);
+    ForgetAllSkinnedWindows();
+    RetireProcStubs();
+    DeleteSkinObjects();
 }
