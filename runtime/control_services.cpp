@@ -7,6 +7,7 @@
 
 #include "runtime/edit_appends.h"
 #include "runtime/list_redraw.h"
+#include "runtime/private_messages.h"
 #include "runtime/window_state.h"
 
 namespace {
@@ -117,7 +118,7 @@ bool LabelSetText(const Control& label, const Text& text) {
     }
     SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     if (HWND owner = state->owner.load()) {
-        SendMessageA(owner, kRefreshLabelMessage, 0, reinterpret_cast<LPARAM>(state));
+        SendPrivateMessage(owner, PrivateRequest::RefreshLabel, state->id);
     }
     return true;
 }
@@ -134,7 +135,7 @@ bool TabSelectPage(const Control& tab, int page) {
     if (!HandleOfKind(tab, ControlKind::TabControl)) return false;
     HWND owner = state->owner.load();
     if (!owner) return false;
-    SendMessageA(owner, kSelectPageMessage, static_cast<WPARAM>(page), reinterpret_cast<LPARAM>(state));
+    SendPrivateMessage(owner, PrivateRequest::SelectPage, page);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runtime/paragraph_breaks.h"
+#include "runtime/private_messages.h"
 #include "runtime/window_state.h"
 
 namespace {
@@ -68,12 +69,13 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return result;
     }
     TakePending(*box, hwnd);
+    PrivateRequest request;
+    int argument = 0;
+    // The pending text is taken: that is all a flush asks for.
+    if (ReadPrivateMessage(message, wParam, lParam, request, argument)) {
+        return request == PrivateRequest::FlushEdit ? 1 : 0;
+    }
     switch (message) {
-        case kFlushEditMessage:
-            return 0;
-        case kAppendEditMessage:
-            PutAtEnd(*box, hwnd, *reinterpret_cast<const Text*>(lParam));
-            return 1;
         case WM_SETFONT:
             if (box->rich) box->font = reinterpret_cast<HFONT>(wParam);
             break;
@@ -123,19 +125,21 @@ void HandleEditMessages(HWND edit, ControlState& state, bool richEdit) {
 bool AppendToEdit(ControlState& edit, const Text& text) {
     HWND hwnd = edit.hwnd.load();
     if (!hwnd) return false;
-    if (GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId()) {
-        return SendMessageA(hwnd, kAppendEditMessage, 0, reinterpret_cast<LPARAM>(&text)) != 0;
-    }
     bool first;
     {
         std::lock_guard<std::mutex> lock(edit.editMutex);
         first = edit.pendingAppend.empty();
         edit.pendingAppend += text;
     }
+    // From another thread: the window's thread takes the text, with whatever
+    // was gathered before it, while this thread waits.
+    if (GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId()) {
+        return SendPrivateMessage(hwnd, PrivateRequest::FlushEdit) != 0;
+    }
     // The first of a run of appends makes sure the thread hands them over
     // when it next pumps; without a queued message, hand them over now.
-    if (first && !PostMessageA(hwnd, kFlushEditMessage, 0, 0)) {
-        SendMessageA(hwnd, kFlushEditMessage, 0, 0);
+    if (first && !PostPrivateMessage(hwnd, PrivateRequest::FlushEdit)) {
+        SendPrivateMessage(hwnd, PrivateRequest::FlushEdit);
     }
     return true;
 }

@@ -19,5 +19,6 @@ struct ControlState;
 void HandleEditMessages(HWND edit, ControlState& state, bool richEdit);
 
 // Adds text after the edit's text (and the gathered one) and scrolls it into
-// view. From another thread: one message, handled before the call returns.
+// view. From another thread the text is gathered too, and one message that
+// carries nothing has the window's thread take it before the call returns.
 bool AppendToEdit(ControlState& edit, const Text& text);

@@ -1,5 +1,6 @@
 #include "runtime/list_redraw.h"
 
+#include "runtime/private_messages.h"
 #include "runtime/tab_pages.h"
 #include "runtime/window_state.h"
 
@@ -7,7 +8,7 @@ void NoteListChange(ControlState& list) {
     list.lastChangeTick = GetTickCount();
     if (list.redrawSuspended.exchange(true)) return;
     HWND owner = list.owner.load();
-    if (owner) SendMessageA(owner, kSuspendListRedrawMessage, 0, reinterpret_cast<LPARAM>(&list));
+    if (owner) SendPrivateMessage(owner, PrivateRequest::SuspendListRedraw, list.id);
 }
 
 void SuspendListRedraw(HWND owner, ControlState& list) {
@@ -18,6 +19,8 @@ void SuspendListRedraw(HWND owner, ControlState& list) {
 }
 
 void OnListRedrawTimer(HWND owner, ControlState& list) {
+    // A timer message of a list whose redraw is on comes from elsewhere.
+    if (!list.redrawSuspended.load()) return;
     if (GetTickCount() - list.lastChangeTick.load() < kListQuietMs) return;
     KillTimer(owner, static_cast<UINT_PTR>(list.id));
     // Cleared first: a change that comes in now suspends redraw anew.

@@ -12,7 +12,7 @@ constexpr DWORD kListQuietMs = 60;
 // Call before every change of a list, from any thread.
 void NoteListChange(ControlState& list);
 
-// On the window's thread: handling of kSuspendListRedrawMessage and of the
-// list's timer (whose id is the list's control id).
+// On the window's thread: handling of the private request to suspend the
+// list's redraw and of the list's timer (whose id is the list's control id).
 void SuspendListRedraw(HWND owner, ControlState& list);
 void OnListRedrawTimer(HWND owner, ControlState& list);

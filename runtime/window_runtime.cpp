@@ -8,6 +8,8 @@
 
 #include "runtime/control_factory.h"
 #include "runtime/list_redraw.h"
+#include "runtime/notification_header.h"
+#include "runtime/private_messages.h"
 #include "runtime/tab_pages.h"
 #include "runtime/window_state.h"
 
@@ -57,8 +59,8 @@ void RunHandler(const ControlState& control, ControlEvent event) {
 bool HandleControlMessage(WindowState& window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
         case WM_NOTIFY: {
-            auto* header = reinterpret_cast<NMHDR*>(lParam);
-            if (header->code != static_cast<UINT>(NM_DBLCLK)) return false;
+            const NMHDR* header = NotificationHeader(lParam);
+            if (!header || header->code != static_cast<UINT>(NM_DBLCLK)) return false;
             if (ControlState* control = ControlByHandle(window, header->hwndFrom)) {
                 RunHandler(*control, ControlEvent::DoubleClicked);
             }
@@ -137,28 +139,44 @@ void RefreshLabel(ControlState& label) {
     RedrawWindow(parent, &rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+// The runtime's private requests to the window (runtime/private_messages.h).
+// A control named that is not of the kind asked for is left alone.
+void HandlePrivateRequest(HWND hwnd, WindowState& window, PrivateRequest request, int argument) {
+    ControlState* control = ControlById(window, static_cast<UINT_PTR>(argument));
+    switch (request) {
+        case PrivateRequest::SuspendListRedraw:
+            if (control && control->kind == ControlKind::ListView) SuspendListRedraw(hwnd, *control);
+            break;
+        case PrivateRequest::SelectPage:
+            SelectPage(window, argument);
+            break;
+        case PrivateRequest::RefreshLabel:
+            if (control && control->kind == ControlKind::Label) RefreshLabel(*control);
+            break;
+        case PrivateRequest::FlushEdit:
+            break;
+    }
+}
+
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowState* window = StateOf(hwnd);
     if (!window) return DefWindowProcA(hwnd, message, wParam, lParam);
+    PrivateRequest request;
+    int argument = 0;
+    if (ReadPrivateMessage(message, wParam, lParam, request, argument)) {
+        HandlePrivateRequest(hwnd, *window, request, argument);
+        return 0;
+    }
     switch (message) {
         case WM_NOTIFY: {
-            auto* header = reinterpret_cast<NMHDR*>(lParam);
-            if (window->tab && header->hwndFrom == window->tab->hwnd.load() &&
+            const NMHDR* header = NotificationHeader(lParam);
+            if (header && window->tab && header->hwndFrom == window->tab->hwnd.load() &&
                 header->code == static_cast<UINT>(TCN_SELCHANGE)) {
                 ShowCurrentPage(*window);
                 return 0;
             }
             break;
         }
-        case kSuspendListRedrawMessage:
-            SuspendListRedraw(hwnd, *reinterpret_cast<ControlState*>(lParam));
-            return 0;
-        case kSelectPageMessage:
-            SelectPage(*window, static_cast<int>(wParam));
-            return 0;
-        case kRefreshLabelMessage:
-            RefreshLabel(*reinterpret_cast<ControlState*>(lParam));
-            return 0;
         case WM_TIMER:
             if (ControlState* list = ControlById(*window, wParam)) {
                 OnListRedrawTimer(hwnd, *list);

@@ -34,8 +34,8 @@ struct ControlState {
     std::atomic<bool> redrawSuspended{false};
     std::atomic<DWORD> lastChangeTick{0};
 
-    // Edits: text appended on the window's thread that the control has not
-    // taken yet (runtime/edit_appends.h).
+    // Edits: text appended that the control has not taken yet
+    // (runtime/edit_appends.h).
     std::mutex editMutex;
     Text pendingAppend;
 };
@@ -51,12 +51,3 @@ struct WindowState {
     // engine may have put its own in front of the class's.
     std::atomic<WNDPROC> tabPreviousProc{nullptr};
 };
-
-// Private messages of the runtime's top-level window (sent, never posted).
-// lParam is the ControlState* of the control concerned.
-constexpr UINT kSuspendListRedrawMessage = WM_APP + 0x51;
-constexpr UINT kSelectPageMessage = WM_APP + 0x52;  // wParam: page number
-constexpr UINT kRefreshLabelMessage = WM_APP + 0x53;
-// Private messages of the runtime's edits, handled before the control sees them.
-constexpr UINT kFlushEditMessage = WM_APP + 0x54;   // posted: take the pending text
-constexpr UINT kAppendEditMessage = WM_APP + 0x55;  // sent: lParam is a const Text*

@@ -164,6 +164,39 @@ TEST_F(ControlServicesTest, DoubleClickOnARowAndButtonClickRunTheirHandlers) {
     EXPECT_EQ(buttonClicks, 1);
 }
 
+// WM_NOTIFY carries a pointer, and any program can send or post it: one
+// whose pointer leads to nothing readable is ignored by the window and by
+// the tab (no crash), and real notifications still run their handlers.
+TEST_F(ControlServicesTest, NotificationsPointingNowhereAreIgnored) {
+    Control list = Find("列表一");
+    ListViewSetCellText(list, ListViewAppendRow(list), 0, "行");
+    // A readable page followed by a reserved one: a header across the end.
+    auto* pages = static_cast<char*>(VirtualAlloc(nullptr, 2 * 65536, MEM_RESERVE, PAGE_NOACCESS));
+    ASSERT_NE(pages, nullptr);
+    ASSERT_TRUE(VirtualAlloc(pages, 4096, MEM_COMMIT, PAGE_READWRITE));
+    auto* guarded = static_cast<char*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT, PAGE_READWRITE | PAGE_GUARD));
+    ASSERT_NE(guarded, nullptr);
+    const LPARAM nowhere[] = {0, 0x10, 0x1F0, static_cast<LPARAM>(0xFFFFFFF0u), static_cast<LPARAM>(0x7FFEFFFCu),
+                              reinterpret_cast<LPARAM>(pages + 65536), reinterpret_cast<LPARAM>(pages + 4096 - 4),
+                              reinterpret_cast<LPARAM>(guarded)};
+    HWND targets[] = {window.Handle(), Find("选择夹").Handle()};
+    for (HWND target : targets) {
+        for (LPARAM lParam : nowhere) {
+            SendMessageA(target, WM_NOTIFY, 0, lParam);
+            PostMessageA(target, WM_NOTIFY, 0, lParam);
+        }
+    }
+    PumpFor(100);
+    EXPECT_EQ(doubleClicks, 0);
+    EXPECT_EQ(TabCurrentPage(Find("选择夹")), 0);
+
+    NMHDR real{list.Handle(), static_cast<UINT_PTR>(GetDlgCtrlID(list.Handle())), static_cast<UINT>(NM_DBLCLK)};
+    SendMessageA(Find("选择夹").Handle(), WM_NOTIFY, real.idFrom, reinterpret_cast<LPARAM>(&real));
+    EXPECT_EQ(doubleClicks, 1);
+    VirtualFree(guarded, 0, MEM_RELEASE);
+    VirtualFree(pages, 0, MEM_RELEASE);
+}
+
 TEST_F(ControlServicesTest, CellTextOfAnyLengthComesBackWhole) {
     Control list = Find("列表一");
     int row = ListViewAppendRow(list);
