@@ -48,9 +48,11 @@ public:
     // Hands the table of contents address found on the novel page over to a
     // new worker; returns the number of cover blocks on the page.
     int StartTocLoad(const Text& page);
-    // Fills 超级列表框_目录 from a table of contents page on behalf of the
-    // newest load and turns to page "在线阅读"; returns the chapters listed.
-    // The workers fill through the loads' record, which outlives the window.
+    // Worker threads only: fills 超级列表框_目录 from a table of contents
+    // page on behalf of the newest load and turns to page "在线阅读"; returns
+    // the chapters listed. On the window's thread it does nothing and returns
+    // 0 (TableOfContentsLoads::FillTableOfContents). The load workers fill
+    // through the loads' record, which outlives the window.
     int FillTableOfContents(const Text& page);
     // Double-click on 超级列表框_目录: appends the selected chapter's
     // paragraphs to 编辑框2.

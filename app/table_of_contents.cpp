@@ -41,6 +41,10 @@ void TableOfContentsLoads::TocWorker() {
 }
 
 int TableOfContentsLoads::FillTableOfContents(const Text& page, std::uint64_t generation) {
+    // On the window's thread the lock could be held by a worker that waits
+    // for this very thread to handle its messages.
+    HWND list = controls_.chapterList.Handle();
+    if (list && GetWindowThreadProcessId(list, nullptr) == GetCurrentThreadId()) return 0;
     std::lock_guard<std::mutex> fill(fillMutex_);
     if (!IsNewest(generation)) return 0;
     RegexObject regex;

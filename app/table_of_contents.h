@@ -40,7 +40,9 @@ public:
     // one row per chapter link (title, address) and turns to page "在线阅读".
     // Leaves the list alone, or stops filling it, as soon as a newer load
     // exists: the newer one empties and refills it. Returns the number of
-    // chapters listed.
+    // chapters listed. Called on the window's thread it does nothing and
+    // returns 0: it would wait for the fill lock there, which a worker may
+    // hold while it waits for that thread.
     int FillTableOfContents(const Text& page, std::uint64_t generation);
 
     // The generation of the load started last (0 before the first).

@@ -2,9 +2,12 @@
 // the window stays usable meanwhile, then 超级列表框_目录 lists the chapters
 // and page "在线阅读" is current. Overlapping loads leave the chapters of the
 // novel double-clicked last, whatever order the workers finish in.
+#include <atomic>
 #include <cstring>
 
 #include "app/site_catalogue.h"
+#include "http/http_client.h"
+#include "runtime/thread_start.h"
 #include "tests/app/reader_flow_fixture.h"
 
 namespace {
@@ -126,6 +129,32 @@ TEST_F(TableOfContentsFlowTest, OverlappingLoadsLeaveExactlyTheChaptersOfTheNove
         EXPECT_EQ(Rows("超级列表框_目录"), c.chapters);
         EXPECT_EQ(CurrentPage(), 1);
     }
+}
+
+// Filling is for workers. On the window's thread FillTableOfContents returns
+// at once, also while a worker holds the fill lock and waits for that
+// thread: waiting for the lock there would never end.
+TEST_F(TableOfContentsFlowTest, FillOnTheWindowsThreadIsRefusedAlsoWhileAWorkerFills) {
+    const Text page = FetchPage(Books("toc/first"));
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(reader->FillTableOfContents(page), 0);
+    EXPECT_EQ(Rows("超级列表框_目录"), ChapterRows{});
+    EXPECT_EQ(CurrentPage(), 0);
+
+    std::atomic<int> listed{-1};
+    ASSERT_TRUE(StartThread([&] { listed = reader->FillTableOfContents(page); }));
+    // Not pumping: the worker's first message to this thread, sent with the
+    // lock held, stays waiting.
+    auto workerWaits = [] { return (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) != 0; };
+    const DWORD start = GetTickCount();
+    while (!workerWaits() && GetTickCount() - start < 10000) Sleep(1);
+    ASSERT_TRUE(workerWaits());
+    EXPECT_EQ(reader->FillTableOfContents(page), 0);
+
+    ASSERT_TRUE(PumpUntil([&] { return listed.load() >= 0; }));
+    EXPECT_EQ(listed.load(), 3);
+    EXPECT_EQ(Rows("超级列表框_目录"), FirstChapters());
+    EXPECT_EQ(CurrentPage(), 1);
 }
 
 TEST_F(TableOfContentsFlowTest, ClosingTheWindowWhileAWorkerLoadsEndsQuietly) {
