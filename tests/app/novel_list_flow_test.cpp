@@ -73,7 +73,10 @@ TEST_F(NovelListFlowTest, ListIsEmptyWhileTheCategoryLoads) {
 
 // A user event that the fetch of a running category or search dispatches
 // runs its handler inside the running one: the list then holds the results
-// of that inner request only, and the outer flow adds nothing.
+// of that inner request only, and the outer flow adds nothing. Each case
+// starts on page "在线阅读" (as after a table of contents load): a search
+// that lists its results turns to page "小说分类", a category never turns the
+// page, and neither does a search overtaken by a category.
 TEST_F(NovelListFlowTest, EventDuringALoadLeavesOnlyTheResultsOfTheRequestMadeLast) {
     struct Case {
         const char* what;
@@ -81,21 +84,23 @@ TEST_F(NovelListFlowTest, EventDuringALoadLeavesOnlyTheResultsOfTheRequestMadeLa
         std::function<void()> queued;  // dispatched while the first loads
         std::vector<NovelRow> expected;
         Text lastSearchKey;  // "" when no search ran
+        int page;            // current afterwards
     };
     const Case cases[] = {
         {"category during a category", [&] { DoubleClickCategory(kSlowCategory); },
-         [&] { DoubleClickCategory(kSmallCategory); }, SmallRows(), ""},
+         [&] { DoubleClickCategory(kSmallCategory); }, SmallRows(), "", 1},
         {"search during a category", [&] { DoubleClickCategory(kSlowCategory); },
-         [&] { Search("斗破"); }, {Novel(1, "斗破苍穹", "天蚕土豆"), Novel(7, "斗破之后", "佚名")}, "斗破"},
+         [&] { Search("斗破"); }, {Novel(1, "斗破苍穹", "天蚕土豆"), Novel(7, "斗破之后", "佚名")}, "斗破", 0},
         // The overtaken search is still the last search: its page is kept.
         {"category during a search", [&] { Search("夜"); }, [&] { DoubleClickCategory(kSmallCategory); },
-         SmallRows(), "夜"},
+         SmallRows(), "夜", 1},
         {"search during a search", [&] { Search("夜"); }, [&] { Search("ab"); }, {Novel(8, "abc之旅", "ab作者")},
-         "ab"},
+         "ab", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         lastSearchPage.clear();
+        ASSERT_TRUE(TabSelectPage(reader->Find("选择夹1"), 1));
         bool firstRunning = false;
         bool queuedRanInside = false;
         QueuedActions queued;
@@ -108,7 +113,7 @@ TEST_F(NovelListFlowTest, EventDuringALoadLeavesOnlyTheResultsOfTheRequestMadeLa
         firstRunning = false;
         ASSERT_TRUE(queuedRanInside);
         EXPECT_EQ(NovelRows(*reader), c.expected);
-        EXPECT_EQ(TabCurrentPage(reader->Find("选择夹1")), 0);
+        EXPECT_EQ(TabCurrentPage(reader->Find("选择夹1")), c.page);
         if (c.lastSearchKey.empty()) {
             EXPECT_EQ(lastSearchPage, "");
         } else {
