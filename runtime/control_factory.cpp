@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <richedit.h>
 
+#include <algorithm>
+
 #include "runtime/edit_appends.h"
 #include "runtime/window_state.h"
 
@@ -37,8 +39,31 @@ bool UseRichEdit(const ControlForm& form) {
     return loaded;
 }
 
+// Keeps the formatting rectangle inside the client area, with the insets the
+// control chose. A rich edit whose scroll bar is always there may lay its
+// lines out as if the bar were not (Wine's does), and their ends then run
+// underneath it. The rectangle set may come back shifted by the control's
+// border (Wine's does): the shift, read back, is made good once.
+void KeepLinesInsideClientArea(HWND edit) {
+    RECT format{}, client{};
+    SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    GetClientRect(edit, &client);
+    RECT want = format;
+    want.right = std::min(format.right, client.right - format.left);
+    want.bottom = std::min(format.bottom, client.bottom - format.top);
+    if (EqualRect(&want, &format)) return;
+    SendMessageW(edit, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&want));
+    RECT got{};
+    SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
+    if (EqualRect(&want, &got)) return;
+    RECT corrected{2 * want.left - got.left, 2 * want.top - got.top, 2 * want.right - got.right,
+                   2 * want.bottom - got.bottom};
+    SendMessageW(edit, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&corrected));
+}
+
 void SetUpRichEdit(HWND edit) {
     SendMessageW(edit, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+    KeepLinesInsideClientArea(edit);
     // It asks its parent for no colours: black on white, set here.
     SendMessageW(edit, EM_SETBKGNDCOLOR, 0, RGB(255, 255, 255));
     CHARFORMAT2W format{};
@@ -69,9 +94,10 @@ WindowClassAndStyle StyleOf(const ControlForm& form) {
             if (form.flags & ControlFlag::ReadOnly) style |= ES_READONLY;
             if (form.flags & ControlFlag::VerticalScroll) style |= WS_VSCROLL;
             if (!UseRichEdit(form)) return {WC_EDITA, style, WS_EX_CLIENTEDGE};
-            // No ES_DISABLENOSCROLL: with a scroll bar that is always there,
-            // Wine's rich edit lays its lines out as if it were not, and
-            // their ends run underneath it.
+            // The bar stays, greyed while the text fits, as an edit box's
+            // does; nor does its appearing wrap all the text again, narrower.
+            // The lines are kept left of it in SetUpRichEdit.
+            if (style & WS_VSCROLL) style |= ES_DISABLENOSCROLL;
             return {"RichEdit20W", style, WS_EX_CLIENTEDGE};
         }
         case ControlKind::PushButton:

@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <richedit.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -277,17 +279,81 @@ TEST_F(ReaderWindowTest, TextsFontsAndEditBoxesAreAsTheFormSays) {
     LONG chapterStyle = GetWindowLongA(Handle("编辑框2"), GWL_STYLE);
     EXPECT_EQ(chapterStyle & (ES_MULTILINE | ES_READONLY), ES_MULTILINE | ES_READONLY);
     EXPECT_EQ(chapterStyle & (WS_HSCROLL | ES_AUTOHSCROLL), 0);  // long lines wrap
-    // The vertical bar is there once the text no longer fits.
-    Text lines;
-    for (int i = 0; i < 60; ++i) lines += "第" + std::to_string(i) + "行\r\n";
-    EditAppendText(reader->Find("编辑框2"), lines);
-    ProcessPendingEvents();
-    EXPECT_NE(GetWindowLongA(Handle("编辑框2"), GWL_STYLE) & WS_VSCROLL, 0);
     LONG searchStyle = GetWindowLongA(Handle("编辑框3"), GWL_STYLE);
     EXPECT_EQ(searchStyle & (ES_MULTILINE | ES_READONLY), 0);
     for (const char* edit : {"编辑框2", "编辑框3"}) {
         SCOPED_TRACE(edit);
         EXPECT_GT(static_cast<DWORD>(SendMessageA(Handle(edit), EM_GETLIMITTEXT, 0, 0)), 0x10000u);
+    }
+}
+
+// 编辑框2 as a multi-line edit with a vertical scroll bar shows itself: the
+// bar is always there, greyed while the text fits, and lines wrap left of
+// it, each character inside the client area.
+TEST_F(ReaderWindowTest, ChapterBoxKeepsItsScrollBarAndWrapsItsLinesLeftOfIt) {
+    Open(TestSiteAddress("fixture/categories/"));
+    ASSERT_TRUE(TabSelectPage(reader->Find("选择夹1"), 1));
+    HWND box = Handle("编辑框2");
+    Control chapterBox = reader->Find("编辑框2");
+    // Characters of one width, so that a line's end is its last one's left
+    // edge plus that width.
+    Text longLine;
+    for (int i = 0; i < 150; ++i) longLine += "汉";
+    Text manyLines;
+    for (int i = 0; i < 60; ++i) manyLines += "第" + std::to_string(i) + "行\r\n";
+    struct Case {
+        const char* what;
+        Text appended;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"empty", "", true},
+        {"a short text", "短短一行\r\n", true},
+        {"a long line", longLine + "\r\n", true},
+        {"more lines than fit", manyLines + longLine, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.appended.empty()) EditAppendText(chapterBox, c.appended);
+        ProcessPendingEvents();
+
+        EXPECT_NE(GetWindowLongA(box, GWL_STYLE) & WS_VSCROLL, 0);
+        SCROLLBARINFO bar{};
+        bar.cbSize = sizeof bar;
+        ASSERT_TRUE(GetScrollBarInfo(box, OBJID_VSCROLL, &bar));
+        EXPECT_EQ(bar.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN), 0u);
+        // Greyed while the text fits: neither arrow can be used.
+        const DWORD up = bar.rgstate[1] & STATE_SYSTEM_UNAVAILABLE, down = bar.rgstate[5] & STATE_SYSTEM_UNAVAILABLE;
+        EXPECT_EQ(up != 0 && down != 0, c.fits);
+        // The bar takes its width from the client area.
+        RECT window{}, client{};
+        GetWindowRect(box, &window);
+        GetClientRect(box, &client);
+        EXPECT_LE(client.right,
+                  window.right - window.left - 2 * GetSystemMetrics(SM_CXEDGE) - GetSystemMetrics(SM_CXVSCROLL));
+        EXPECT_GE(bar.rcScrollBar.left - window.left, client.right);
+
+        // Every line of the box ends inside the client area.
+        int lines = static_cast<int>(SendMessageW(box, EM_GETLINECOUNT, 0, 0));
+        POINTL first{}, second{};
+        int wrapped = 0;
+        for (int line = 0; line < lines; ++line) {
+            int start = static_cast<int>(SendMessageW(box, EM_LINEINDEX, static_cast<WPARAM>(line), 0));
+            int length = static_cast<int>(SendMessageW(box, EM_LINELENGTH, static_cast<WPARAM>(start), 0));
+            if (length < 2) continue;
+            SendMessageW(box, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&first), start);
+            SendMessageW(box, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&second), start + 1);
+            const LONG width = second.x - first.x;
+            POINTL last{};
+            SendMessageW(box, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&last), start + length - 1);
+            EXPECT_LE(last.x + width, client.right) << "line " << line;
+            // A full line of the long one: wrapped near the right edge, not
+            // somewhere short of it.
+            if (last.x + 3 * width > client.right) ++wrapped;
+        }
+        if (c.appended.size() >= longLine.size()) {
+            EXPECT_GE(wrapped, 3);
+        }
     }
 }
 
