@@ -2,11 +2,14 @@
 
 #include <windows.h>
 
+#include "runtime/notification_header.h"
+
 void ProcessPendingEvents() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
         if (msg.message == WM_QUIT) return;
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return;
+        if (IsForgedNotification(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

@@ -23,6 +23,10 @@ bool IsReadable(const void* address, std::size_t size) {
 
 }  // namespace
 
+bool IsForgedNotification(const MSG& msg) {
+    return msg.message == WM_NOTIFY && !NotificationHeader(msg.lParam);
+}
+
 const NMHDR* NotificationHeader(LPARAM lParam) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     // One VirtualQuery: under a microsecond, nothing beside the message.

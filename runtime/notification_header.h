@@ -8,3 +8,8 @@
 // The header lParam points at, or null when those bytes are not committed,
 // readable memory of this process.
 const NMHDR* NotificationHeader(LPARAM lParam);
+
+// A queued WM_NOTIFY whose header is not readable: the message loops drop
+// it, since the common controls and a skin engine read the header of every
+// notification they get (a posted one crashed the list view).
+bool IsForgedNotification(const MSG& msg);

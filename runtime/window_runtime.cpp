@@ -286,6 +286,7 @@ void RunMessageLoop() {
     if (openWindows.load() == 0) return;
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (IsForgedNotification(msg)) continue;
         // Tab and arrow keys move between the controls of the window.
         HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
         if (IsRuntimeWindow(root) && IsDialogMessageA(root, &msg)) continue;

@@ -1,8 +1,8 @@
 // Another program sends and posts forged messages to every window of the
-// reader: the runtime's private message numbers, old and new, and random
-// messages of the application range, with random parameters. The reader
-// keeps running and shows exactly what it showed before, and its flows still
-// work afterwards.
+// reader: the runtime's private message numbers, old and new, random
+// messages of the application range and a few WM_NOTIFY, with random
+// parameters. The reader keeps running and shows exactly what it showed
+// before, and its flows still work afterwards.
 //
 // The reader is a ReaderWindow of this process, filled through its real flows
 // on the classics fixture; this thread pumps its messages while the forger

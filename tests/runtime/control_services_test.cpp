@@ -166,7 +166,8 @@ TEST_F(ControlServicesTest, DoubleClickOnARowAndButtonClickRunTheirHandlers) {
 
 // WM_NOTIFY carries a pointer, and any program can send or post it: one
 // whose pointer leads to nothing readable is ignored by the window and by
-// the tab (no crash), and real notifications still run their handlers.
+// the tab, a posted one is dropped by the message loops before any control
+// reads it (no crash), and real notifications still run their handlers.
 TEST_F(ControlServicesTest, NotificationsPointingNowhereAreIgnored) {
     Control list = Find("列表一");
     ListViewSetCellText(list, ListViewAppendRow(list), 0, "行");
@@ -179,13 +180,17 @@ TEST_F(ControlServicesTest, NotificationsPointingNowhereAreIgnored) {
     const LPARAM nowhere[] = {0, 0x10, 0x1F0, static_cast<LPARAM>(0xFFFFFFF0u), static_cast<LPARAM>(0x7FFEFFFCu),
                               reinterpret_cast<LPARAM>(pages + 65536), reinterpret_cast<LPARAM>(pages + 4096 - 4),
                               reinterpret_cast<LPARAM>(guarded)};
-    HWND targets[] = {window.Handle(), Find("选择夹").Handle()};
-    for (HWND target : targets) {
-        for (LPARAM lParam : nowhere) {
-            SendMessageA(target, WM_NOTIFY, 0, lParam);
-            PostMessageA(target, WM_NOTIFY, 0, lParam);
-        }
+    HWND ours[] = {window.Handle(), Find("选择夹").Handle()};
+    for (HWND target : ours) {
+        for (LPARAM lParam : nowhere) SendMessageA(target, WM_NOTIFY, 0, lParam);
     }
+    // Posted, also to the controls, whose own procedures read the header.
+    auto postEverywhere = [&] {
+        for (HWND target : {window.Handle(), Find("选择夹").Handle(), list.Handle(), Find("多行框").Handle()}) {
+            for (LPARAM lParam : nowhere) PostMessageA(target, WM_NOTIFY, 0, lParam);
+        }
+    };
+    postEverywhere();
     PumpFor(100);
     EXPECT_EQ(doubleClicks, 0);
     EXPECT_EQ(TabCurrentPage(Find("选择夹")), 0);
@@ -193,6 +198,16 @@ TEST_F(ControlServicesTest, NotificationsPointingNowhereAreIgnored) {
     NMHDR real{list.Handle(), static_cast<UINT_PTR>(GetDlgCtrlID(list.Handle())), static_cast<UINT>(NM_DBLCLK)};
     SendMessageA(Find("选择夹").Handle(), WM_NOTIFY, real.idFrom, reinterpret_cast<LPARAM>(&real));
     EXPECT_EQ(doubleClicks, 1);
+    PostMessageA(Find("选择夹").Handle(), WM_NOTIFY, real.idFrom, reinterpret_cast<LPARAM>(&real));
+    PumpFor(100);
+    EXPECT_EQ(doubleClicks, 2);
+
+    // The program's message loop drops them too, up to the window's close.
+    postEverywhere();
+    PostMessageA(window.Handle(), WM_CLOSE, 0, 0);
+    RunMessageLoop();
+    EXPECT_FALSE(window.IsOpen());
+    EXPECT_EQ(doubleClicks, 2);
     VirtualFree(guarded, 0, MEM_RELEASE);
     VirtualFree(pages, 0, MEM_RELEASE);
 }
