@@ -191,9 +191,10 @@ TEST(FetchPageSite, FailuresBeforeAResponseLeaveOutputsAlone) {
     }
 }
 
-// How many connections the site's /silent holds at the moment.
-int SilentHolds() {
-    Text count = FetchPage(TestSiteAddress("__silent"));
+// How many connections the site holds at the moment for path under /silent
+// (other tests may hold paths of their own meanwhile).
+int SilentHolds(const std::string& path) {
+    Text count = FetchPage(TestSiteAddress("__silent?path=/silent/" + path));
     return count.empty() ? -1 : std::stoi(count);
 }
 
@@ -204,7 +205,7 @@ TEST(FetchPageSite, ASilentServerEndsTheFetchAfterTheTimeout) {
     PumpCounter pumps;
     Result r;
     const ULONGLONG started = GetTickCount64();
-    r.page = FetchPage(TestSiteAddress("silent"), 0, "", nullptr, nullptr, "", &r.responseHeaders, false, "", "",
+    r.page = FetchPage(TestSiteAddress("silent/fetch-timeout"), 0, "", nullptr, nullptr, "", &r.responseHeaders, false, "", "",
                        "", "", "", 2, &r.location, &r.statusText, &r.responseBytes);
     const double seconds = (GetTickCount64() - started) / 1000.0;
     std::cout << "silent server, time-out 2 s: FetchPage returned after " << seconds << " s with "
@@ -219,10 +220,10 @@ TEST(FetchPageSite, ASilentServerEndsTheFetchAfterTheTimeout) {
     EXPECT_LT(seconds, 2.0 + 5.0);
     // The connection is given up with the request: the site's hold ends.
     const ULONGLONG deadline = GetTickCount64() + 10000;
-    int holds = SilentHolds();
+    int holds = SilentHolds("fetch-timeout");
     while (holds != 0 && GetTickCount64() < deadline) {
         Sleep(20);
-        holds = SilentHolds();
+        holds = SilentHolds("fetch-timeout");
     }
     EXPECT_EQ(holds, 0);
 }

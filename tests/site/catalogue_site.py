@@ -15,7 +15,8 @@ reader's tests and scripted answers for the HTTP client's tests:
   /silent, /silent/...
                      reads the request and never answers; the connection is
                      held until the client goes away or the site stops
-  /__silent          how many connections /silent holds now, as a number
+  /__silent?path=P   how many connections /silent holds now for the path P
+                     (all of them without path=), as a number
   /fixture/NAME/...  the fixture sites of fixture_NAME.py (?delay=MS: answer late)
   /auth/...          401 with a Basic challenge until the request carries
                      Authorization, then the raw request bytes as the body
@@ -276,9 +277,10 @@ class Handler(socketserver.StreamRequestHandler):
             self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
             self.connection.close()
         elif path == "/silent" or path.startswith("/silent/"):
-            self.server.hold_silently(self.connection)
+            self.server.hold_silently(self.connection, path)
         elif path == "/__silent":
-            self.send(response(200, str(self.server.silent_count()), "text/plain"))
+            held = request.query_value("path", None)
+            self.send(response(200, str(self.server.silent_count(held)), "text/plain"))
         elif path == "/slow":
             ms = request.query_value("ms", "1000")
             time.sleep((int(ms) if ms.isdigit() else 1000) / 1000.0)
@@ -336,19 +338,19 @@ class Server(socketserver.ThreadingTCPServer):
 
     def __init__(self, *args, **kwargs):
         self._silent_lock = threading.Lock()
-        self._silent = set()  # threads inside hold_silently
+        self._silent = {}  # threads inside hold_silently: the path each holds
         self._closing = False
         self._stop_read, self._stop_write = os.pipe()
         super().__init__(*args, **kwargs)
 
-    def hold_silently(self, connection):
+    def hold_silently(self, connection, path):
         """Answers nothing; returns once the client has closed or reset the
         connection (what it still sends is read and dropped) or the server
         is closing."""
         with self._silent_lock:
             if self._closing:
                 return
-            self._silent.add(threading.current_thread())
+            self._silent[threading.current_thread()] = path
         try:
             while True:
                 readable, _, _ = select.select([connection, self._stop_read], [], [])
@@ -361,11 +363,13 @@ class Server(socketserver.ThreadingTCPServer):
                     return
         finally:
             with self._silent_lock:
-                self._silent.discard(threading.current_thread())
+                self._silent.pop(threading.current_thread(), None)
 
-    def silent_count(self):
+    def silent_count(self, path=None):
+        """Connections held now; only those of path when one is named, so
+        that tests running side by side count their own."""
         with self._silent_lock:
-            return len(self._silent)
+            return sum(1 for held in self._silent.values() if path is None or held == path)
 
     def server_close(self):
         super().server_close()

@@ -93,8 +93,10 @@ class SilentPathTest(unittest.TestCase):
             self.server.server_close()
             self.serving.join()
 
-    def held(self):
-        return int(exchange(self.port, b"GET /__silent HTTP/1.1\r\nHost: h\r\n\r\n").partition(b"\r\n\r\n")[2])
+    def held(self, path=b""):
+        query = b"?path=" + path if path else b""
+        answer = exchange(self.port, b"GET /__silent" + query + b" HTTP/1.1\r\nHost: h\r\n\r\n")
+        return int(answer.partition(b"\r\n\r\n")[2])
 
     def open_silent(self, path=b"/silent"):
         client = socket.create_connection(("127.0.0.1", self.port), timeout=5)
@@ -121,6 +123,15 @@ class SilentPathTest(unittest.TestCase):
                 wait_until(lambda: self.held() == 0, "released")
         # The handler threads are gone, only the serving thread is left.
         wait_until(lambda: threading.active_count() == self.threads_before + 1, "back to one thread")
+
+    def test_holds_are_counted_per_path_when_one_is_named(self):
+        self.open_silent(b"/silent/a")
+        self.open_silent(b"/silent/a")
+        self.open_silent(b"/silent/b")
+        wait_until(lambda: self.held() == 3, "held")
+        self.assertEqual(self.held(b"/silent/a"), 2)
+        self.assertEqual(self.held(b"/silent/b"), 1)
+        self.assertEqual(self.held(b"/silent/c"), 0)
 
     def test_a_reset_releases_the_hold(self):
         client = self.open_silent()
