@@ -17,7 +17,8 @@ reader's tests and scripted answers for the HTTP client's tests:
                        ?delay=MS  answer MS ms late
                        ?cut=N     announce the whole body, send its first N
                                   bytes, then reset the connection once the
-                                  client has acknowledged them
+                                  client has acknowledged them and (when it
+                                  runs on this machine) read them
                        ?drip=MS   send the head at once and the body in small
                                   pieces, one every 100 ms, over about MS ms
   /__requests?fixture=NAME
@@ -172,6 +173,22 @@ def response(code, body, content_type="text/html; charset=gbk", reason=None, ext
 def unacknowledged_bytes(sock):
     """Bytes sent on sock that the peer has not acknowledged (Linux)."""
     return struct.unpack("i", fcntl.ioctl(sock.fileno(), termios.TIOCOUTQ, b"\0\0\0\0"))[0]
+
+
+def unread_by_peer(sock):
+    """Bytes that the peer's socket, on this machine, has received but its
+    program has not read yet (Linux, /proc/net/tcp); None when not found."""
+    def proc_address(address):
+        ip, port = address[:2]
+        return "{0:08X}:{1:04X}".format(struct.unpack("<I", socket.inet_aton(ip))[0], port)
+
+    peer, here = proc_address(sock.getpeername()), proc_address(sock.getsockname())
+    with open("/proc/net/tcp") as table:
+        for line in table.readlines()[1:]:
+            fields = line.split()
+            if fields[1] == peer and fields[2] == here:
+                return int(fields[4].split(":")[1], 16)
+    return None
 
 
 def not_found():
@@ -371,10 +388,14 @@ class Handler(socketserver.StreamRequestHandler):
         body; then a reset once the client has taken them."""
         head, _, body = data.partition(b"\r\n\r\n")
         self.send(head + b"\r\n\r\n" + body[:body_bytes])
-        # A reset drops whatever the client has not acknowledged yet: wait
-        # until the send queue is empty, so that the cut is exactly here.
+        # A reset may overtake what the client has not read yet (Wine then
+        # loses the response, headers and all): wait until the bytes have
+        # been acknowledged and, when the client runs on this machine, read,
+        # so that the cut is exactly where they end.
         deadline = time.monotonic() + 10
-        while unacknowledged_bytes(self.connection) > 0 and time.monotonic() < deadline:
+        while time.monotonic() < deadline:
+            if unacknowledged_bytes(self.connection) == 0 and not unread_by_peer(self.connection):
+                break
             time.sleep(0.005)
         # A zero linger time makes close() send a reset instead of a FIN.
         self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
