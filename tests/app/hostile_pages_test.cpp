@@ -166,8 +166,11 @@ TEST_F(HostilePagesTest, CategoryOfTwentyThousandEntriesIsListedWhole) {
 }
 
 TEST_F(HostilePagesTest, CategoryCutOffByAResetListsTheEntriesThatArrivedWhole) {
-    // The fetch keeps what arrived before the reset: the three entries that
-    // came whole are listed, the one cut in two is not, nor any after it.
+    // The fetch keeps what it read before the reset (its read fails, "713"):
+    // the three entries that came whole are listed, the one cut in two is
+    // not, nor any after it. The site resets only once the reader has read
+    // what was sent: a reset that overtakes unread bytes makes Wine lose the
+    // whole response now and then ("712", an empty list).
     SelectAndDoubleClick("超级列表框_分类", kCut);
     EXPECT_EQ(NovelRows(*reader),
               (std::vector<NovelRow>{HostileNovel("cut-1", "截断1", "某人"), HostileNovel("cut-2", "截断2", "某人"),
