@@ -21,10 +21,13 @@ reader's tests and scripted answers for the HTTP client's tests:
                                   runs on this machine) read them
                        ?drip=MS   send the head at once and the body in small
                                   pieces, one every 100 ms, over about MS ms
+  /fixture/NAME~TAG/...
+                     the same fixture site (its links keep the TAG), with its
+                     requests counted apart: one test's own
   /__requests?fixture=NAME
-                     "OPEN TOTAL MOST": requests of fixture NAME being
-                     answered now, answered since the site started, and the
-                     most answered at once since the last /__delays
+                     "OPEN TOTAL MOST": requests of fixture NAME (or NAME~TAG)
+                     being answered now, answered since the site started, and
+                     the most answered at once since the last /__delays
   /__delays?fixture=NAME&seed=S&max=MS
                      every later request of fixture NAME waits a delay of 0
                      to MS ms drawn, in order of arrival, from a generator
@@ -350,22 +353,24 @@ class Handler(socketserver.StreamRequestHandler):
                 site_traffic.set_delays(request.query_value("fixture"), int(seed), int(max_ms))
                 self.send(response(200, b"ok", "text/plain"))
         elif path.startswith("/fixture/"):
-            name, _, rest = path[len("/fixture/"):].partition("/")
-            drawn = site_traffic.begin(name)
+            # NAME~TAG is fixture NAME with its requests counted apart.
+            counted, _, rest = path[len("/fixture/"):].partition("/")
+            drawn = site_traffic.begin(counted)
             try:
-                self.answer_fixture(request, name, rest, drawn)
+                self.answer_fixture(request, counted, rest, drawn)
             finally:
-                site_traffic.end(name)
+                site_traffic.end(counted)
         else:
             text = CLASSICS.page(request.base(), path[1:], request.query) if CLASSICS else library_page(request)
             self.send(response(200, text) if text is not None else not_found())
 
-    def answer_fixture(self, request, name, rest, drawn_delay):
+    def answer_fixture(self, request, counted, rest, drawn_delay):
         # Any fixture page answers late when asked to (?delay=MS), or after
         # the delay drawn for the fixture's requests.
         delay = request.query_value("delay", "0")
         time.sleep((int(delay) / 1000.0 if delay.isdigit() else 0.0) + drawn_delay)
-        page = fixtures.fixture_page(name, rest, request.base() + "fixture/" + name + "/", request.query)
+        page = fixtures.fixture_page(counted.partition("~")[0], rest, request.base() + "fixture/" + counted + "/",
+                                     request.query)
         if page is None:
             self.send(not_found())
             return

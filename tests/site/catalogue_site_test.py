@@ -134,6 +134,14 @@ class FixtureAnswerTest(SiteTestCase):
         get(self.port, "/fixture/books/")  # another fixture's requests are its own
         self.assertEqual(counts(), [0, 1, 1])
 
+    def test_a_tagged_fixture_is_the_same_site_counted_apart(self):
+        tagged = get(self.port, "/fixture/stress~mine/sort/2.html").partition(b"\r\n\r\n")[2]
+        self.assertIn(b"http://h/fixture/stress~mine/novel/6.html", tagged)
+        self.assertEqual(tagged.replace(b"stress~mine", b"stress"),
+                         get(self.port, "/fixture/stress/sort/2.html").partition(b"\r\n\r\n")[2])
+        answer = get(self.port, "/__requests?fixture=stress~mine")
+        self.assertEqual(answer.partition(b"\r\n\r\n")[2], b"0 1 1")
+
 
 class SiteTrafficTest(unittest.TestCase):
     def test_delays_are_drawn_in_order_from_the_seed_and_can_be_switched_off(self):
