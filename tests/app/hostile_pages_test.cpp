@@ -18,10 +18,6 @@
 
 namespace {
 
-const char kFixture[] = "hostile";
-
-Text Hostile(const std::string& path) { return TestSiteAddress("fixture/hostile/" + path); }
-
 // Rows of 超级列表框_分类 on the hostile root.
 enum Category { kNormal, kTwentyThousand, kCut };
 // Rows of the novel list of 正常.
@@ -58,20 +54,25 @@ LARGE_INTEGER Now() {
     return now;
 }
 
-NovelRow HostileNovel(const Text& name, const Text& title, const Text& author) {
-    return {Hostile("novel/" + name + ".html"), Hostile("cover/" + name + ".jpg"), title, author};
-}
-
-std::vector<NovelRow> NormalNovels() {
-    return {HostileNovel("normal", "常规", "某人"), HostileNovel("loop", "回环", "某人"),
-            HostileNovel("drip", "慢滴", "某人"), HostileNovel("huge", "长章", "某人")};
-}
-
 const Text kFirstChapterText = "第一章第一段。\r\n\r\n第一章第二段。\r\n\r\n";
 
 class HostilePagesTest : public ReaderFlowTest {
 protected:
-    void SetUp() override { Open(Hostile("")); }
+    void SetUp() override {
+        // The fixture under a tag of this test's own: its requests are
+        // counted apart from those of a test that runs beside it.
+        fixture = std::string("hostile~") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        Open(Hostile(""));
+    }
+
+    Text Hostile(const std::string& path) const { return TestSiteAddress("fixture/" + fixture + "/" + path); }
+    NovelRow HostileNovel(const Text& name, const Text& title, const Text& author) const {
+        return {Hostile("novel/" + name + ".html"), Hostile("cover/" + name + ".jpg"), title, author};
+    }
+    std::vector<NovelRow> NormalNovels() const {
+        return {HostileNovel("normal", "常规", "某人"), HostileNovel("loop", "回环", "某人"),
+                HostileNovel("drip", "慢滴", "某人"), HostileNovel("huge", "长章", "某人")};
+    }
 
     void Open(const Text& root) {
         reader.reset();
@@ -85,7 +86,7 @@ protected:
     // No worker of the reader running and no request of the fixture being
     // answered: whatever the flows started has ended.
     bool Quiet() {
-        return PumpUntil([] { return RuntimeThreadsRunning() == 0 && TrafficOf(kFixture).open == 0; }, 30000);
+        return PumpUntil([&] { return RuntimeThreadsRunning() == 0 && TrafficOf(fixture).open == 0; }, 30000);
     }
 
     // The ordinary flows: the category 正常 lists its four novels; the
@@ -111,6 +112,8 @@ protected:
         EXPECT_TRUE(reader->GetWindow().IsOpen());
         EXPECT_EQ(OtherVisibleWindows(reader->GetWindow().Handle()), 0);
     }
+
+    std::string fixture;
 };
 
 TEST_F(HostilePagesTest, RootWithBytesThatAreNoGbkListsTheCategoriesBeforeItsZeroByte) {
@@ -217,7 +220,7 @@ TEST_F(HostilePagesTest, NovelPageThatRedirectsToItselfKeepsTheTableOfContents) 
     const Text handedOver = LabelGetText(Find("透明标签3"));
     TabSelectPage(Find("选择夹1"), 0);
 
-    const int requestsBefore = TrafficOf(kFixture).total;
+    const int requestsBefore = TrafficOf(fixture).total;
     const LARGE_INTEGER start = Now();
     SelectAndDoubleClick("超级列表框_类别", kLoop);
     const double seconds = SecondsSince(start);
@@ -225,7 +228,7 @@ TEST_F(HostilePagesTest, NovelPageThatRedirectsToItselfKeepsTheTableOfContents) 
     // Every request but one went round the loop; the one is the worker's:
     // the novel page gave no table of contents, so the worker loaded the
     // previous one again.
-    const int loopRequests = TrafficOf(kFixture).total - requestsBefore - 1;
+    const int loopRequests = TrafficOf(fixture).total - requestsBefore - 1;
     std::printf("[hostile] redirect loop: given up after %d requests, %.2f s\n", loopRequests, seconds);
     std::fflush(stdout);
     EXPECT_GT(loopRequests, 1) << "the redirect was not followed";
@@ -266,7 +269,7 @@ TEST_F(HostilePagesTest, WindowAnswersWhileATableOfContentsDripsIn) {
     // Meanwhile the user goes on: a category is listed while the table of
     // contents is still on its way.
     ExpectOrdinaryCategory();
-    EXPECT_EQ(TrafficOf(kFixture).open, 1) << "the table of contents came before the category";
+    EXPECT_EQ(TrafficOf(fixture).open, 1) << "the table of contents came before the category";
     EXPECT_EQ(ListViewRowCount(Find("超级列表框_目录")), 0);
 
     const bool arrived = PumpUntil([&] { return ListViewRowCount(Find("超级列表框_目录")) == 3 && CurrentPage() == 1; },
