@@ -346,8 +346,16 @@ protected:
                 break;
             }
             case EventKind::TypedSearch:
-                ok = real_input::Click(captions[0]) && real_input::Click(searchBox) && real_input::Press(e.keys) &&
-                     real_input::Click(searchButton);
+                ok = real_input::Click(captions[0]) && real_input::Click(searchBox);
+                // Keys go where the keyboard is when they are sent: they are
+                // typed once the click has given the box the focus, never
+                // into another program's window that came to the front.
+                if (ok && BoxHasTheKeyboard()) {
+                    ok = real_input::Press(e.keys);
+                } else {
+                    ++keysWithheld;
+                }
+                ok = ok && real_input::Click(searchButton);
                 break;
             case EventKind::TabSwitch:
                 ok = real_input::Click(captions[e.page]);
@@ -355,6 +363,23 @@ protected:
         }
         Sleep(static_cast<DWORD>(e.gapMs));  // the user's own pace
         return ok;
+    }
+
+    // On the injecting thread: 编辑框3 has the focus in the foreground
+    // window, this one, within a second (the window's thread takes the click
+    // when its running fetch next lets it).
+    bool BoxHasTheKeyboard() const {
+        const DWORD windowThread = GetWindowThreadProcessId(main, nullptr);
+        const HWND box = Handle("编辑框3");
+        const DWORD start = GetTickCount();
+        do {
+            GUITHREADINFO info{};
+            info.cbSize = sizeof(info);
+            if (GetForegroundWindow() == main && GetGUIThreadInfo(windowThread, &info) && info.hwndFocus == box)
+                return true;
+            Sleep(5);
+        } while (GetTickCount() - start < 1000);
+        return false;
     }
 
     // Nothing left to happen: no input waiting, no worker of the reader
@@ -459,6 +484,7 @@ protected:
 
     std::map<Text, int> novelPagesSeen;
     std::set<int> tablesSeen;
+    int keysWithheld = 0;  // typed searches whose keys were not typed
 };
 
 TEST_F(UiStressTest, RandomInputWhileTheSiteAnswersLateLeavesAWholeWindow) {
@@ -504,6 +530,7 @@ TEST_F(UiStressTest, RandomInputWhileTheSiteAnswersLateLeavesAWholeWindow) {
     }
     std::printf("[stress] seed %u: %zu events in %d batches, %.1f s\n", seed, events.size(), batches, seconds);
     for (const auto& [kind, name] : kKindNames) std::printf("[stress]   %-36s %d\n", name, kinds[kind]);
+    std::printf("[stress]   (keys withheld, the box not having the keyboard: %d)\n", keysWithheld);
     std::printf("[stress]   row double-clicks by list: categories %d, novels %d, chapters %d\n", rowClicks[kCategories],
                 rowClicks[kNovels], rowClicks[kChapters]);
     const auto* image = reinterpret_cast<const IMAGE_DOS_HEADER*>(GetModuleHandleA(nullptr));
