@@ -266,6 +266,7 @@ TEST_F(HostilePagesTest, WindowAnswersWhileATableOfContentsDripsIn) {
 
     const LARGE_INTEGER start = Now();
     SelectAndDoubleClick("超级列表框_类别", kDrip);
+    ASSERT_TRUE(PumpUntil([&] { return TrafficOf(fixture).open == 1; })) << "the worker asked for nothing";
     // Meanwhile the user goes on: a category is listed while the table of
     // contents is still on its way.
     ExpectOrdinaryCategory();
