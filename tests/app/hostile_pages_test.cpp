@@ -266,7 +266,8 @@ TEST_F(HostilePagesTest, WindowAnswersWhileATableOfContentsDripsIn) {
 
     const LARGE_INTEGER start = Now();
     SelectAndDoubleClick("超级列表框_类别", kDrip);
-    ASSERT_TRUE(PumpUntil([&] { return TrafficOf(fixture).open == 1; })) << "the worker asked for nothing";
+    // (No assertion may end the test before the sampler has been stopped.)
+    EXPECT_TRUE(PumpUntil([&] { return TrafficOf(fixture).open == 1; })) << "the worker asked for nothing";
     // Meanwhile the user goes on: a category is listed while the table of
     // contents is still on its way.
     ExpectOrdinaryCategory();
