@@ -17,7 +17,26 @@ reader's tests and scripted answers for the HTTP client's tests:
                      held until the client goes away or the site stops
   /__silent?path=P   how many connections /silent holds now for the path P
                      (all of them without path=), as a number
-  /fixture/NAME/...  the fixture sites of fixture_NAME.py (?delay=MS: answer late)
+  /fixture/NAME/...  the fixture sites of fixture_NAME.py; any of their pages
+                     also takes
+                       ?delay=MS  answer MS ms late
+                       ?cut=N     announce the whole body, send its first N
+                                  bytes, then reset the connection once the
+                                  client has acknowledged them and (when it
+                                  runs on this machine) read them
+                       ?drip=MS   send the head at once and the body in small
+                                  pieces, one every 100 ms, over about MS ms
+  /fixture/NAME~TAG/...
+                     the same fixture site (its links keep the TAG), with its
+                     requests counted apart: one test's own
+  /__requests?fixture=NAME
+                     "OPEN TOTAL MOST": requests of fixture NAME (or NAME~TAG)
+                     being answered now, answered since the site started, and
+                     the most answered at once since the last /__delays
+  /__delays?fixture=NAME&seed=S&max=MS
+                     every later request of fixture NAME waits a delay of 0
+                     to MS ms drawn, in order of arrival, from a generator
+                     seeded with S (max=0: no delays)
   /auth/...          401 with a Basic challenge until the request carries
                      Authorization, then the raw request bytes as the body
   /redirect?to=X&case=lower&cookie=C
@@ -41,6 +60,7 @@ Usage:
 """
 
 import argparse
+import fcntl
 import os
 import select
 import signal
@@ -50,6 +70,7 @@ import struct
 import subprocess
 import sys
 import threading
+import termios
 import time
 import urllib.parse
 
@@ -58,6 +79,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fixtures  # noqa: E402
 import library  # noqa: E402
 import markup  # noqa: E402
+import site_traffic  # noqa: E402
 from classics_library import ClassicsLibrary  # noqa: E402
 from search_key import search_key  # noqa: E402
 
@@ -65,6 +87,7 @@ IDENTITY = b"qinghe-catalogue-site"
 # The library served at "/" when --library names one; else library.py's.
 CLASSICS = None
 MAX_HEAD = 64 * 1024
+DRIP_INTERVAL_MS = 100
 MAX_BODY = 16 * 1024 * 1024
 REASONS = {200: "OK", 204: "No Content", 301: "Moved Permanently", 302: "Found",
            400: "Bad Request", 401: "Unauthorized", 403: "Forbidden", 404: "Not Found",
@@ -157,6 +180,27 @@ def response(code, body, content_type="text/html; charset=gbk", reason=None, ext
     return ("\r\n".join(lines) + "\r\n\r\n").encode("latin-1") + body
 
 
+def unacknowledged_bytes(sock):
+    """Bytes sent on sock that the peer has not acknowledged (Linux)."""
+    return struct.unpack("i", fcntl.ioctl(sock.fileno(), termios.TIOCOUTQ, b"\0\0\0\0"))[0]
+
+
+def unread_by_peer(sock):
+    """Bytes that the peer's socket, on this machine, has received but its
+    program has not read yet (Linux, /proc/net/tcp); None when not found."""
+    def proc_address(address):
+        ip, port = address[:2]
+        return "{0:08X}:{1:04X}".format(struct.unpack("<I", socket.inet_aton(ip))[0], port)
+
+    peer, here = proc_address(sock.getpeername()), proc_address(sock.getsockname())
+    with open("/proc/net/tcp") as table:
+        for line in table.readlines()[1:]:
+            fields = line.split()
+            if fields[1] == peer and fields[2] == here:
+                return int(fields[4].split(":")[1], 16)
+    return None
+
+
 def not_found():
     return response(404, markup.page("404", "<p>页面不存在</p>\r\n"))
 
@@ -239,13 +283,15 @@ class Handler(socketserver.StreamRequestHandler):
             self.send(response(500, markup.page("500", "<p>服务器内部错误</p>\r\n")))
 
     def send(self, data):
+        """False when the client has gone."""
         if getattr(self, "head_only", False):
             data = data.partition(b"\r\n\r\n")[0] + b"\r\n\r\n"
         try:
             self.wfile.write(data)
             self.wfile.flush()
+            return True
         except OSError:
-            pass
+            return False
 
     def answer(self, request):
         path = request.path
@@ -308,18 +354,81 @@ class Handler(socketserver.StreamRequestHandler):
                 self.send(response(400, b"line break in a header", "text/plain"))
             else:
                 self.send(response(200, b"cookies", "text/plain", extra=lines))
+        elif path == "/__requests":
+            open_now, total, most = site_traffic.counts(request.query_value("fixture"))
+            self.send(response(200, "{0} {1} {2}".format(open_now, total, most), "text/plain"))
+        elif path == "/__delays":
+            seed, max_ms = request.query_value("seed", "0"), request.query_value("max", "0")
+            if not seed.isdigit() or not max_ms.isdigit():
+                self.send(response(400, b"seed and max are numbers", "text/plain"))
+            else:
+                site_traffic.set_delays(request.query_value("fixture"), int(seed), int(max_ms))
+                self.send(response(200, b"ok", "text/plain"))
         elif path.startswith("/fixture/"):
-            # Any fixture page answers late when asked to: ?delay=MS.
-            delay = request.query_value("delay", "0")
-            if delay.isdigit():
-                time.sleep(int(delay) / 1000.0)
-            name, _, rest = path[len("/fixture/"):].partition("/")
-            text = fixtures.fixture_page(name, rest, request.base() + "fixture/" + name + "/", request.query)
-            self.send(response(200, text) if text is not None else not_found())
+            # NAME~TAG is fixture NAME with its requests counted apart.
+            counted, _, rest = path[len("/fixture/"):].partition("/")
+            drawn = site_traffic.begin(counted)
+            try:
+                self.answer_fixture(request, counted, rest, drawn)
+            finally:
+                site_traffic.end(counted)
         else:
             text = CLASSICS.page(request.base(), path[1:], request.query) if CLASSICS else library_page(request)
             self.send(response(200, text) if text is not None else not_found())
 
+    def answer_fixture(self, request, counted, rest, drawn_delay):
+        # Any fixture page answers late when asked to (?delay=MS), or after
+        # the delay drawn for the fixture's requests.
+        delay = request.query_value("delay", "0")
+        time.sleep((int(delay) / 1000.0 if delay.isdigit() else 0.0) + drawn_delay)
+        page = fixtures.fixture_page(counted.partition("~")[0], rest, request.base() + "fixture/" + counted + "/",
+                                     request.query)
+        if page is None:
+            self.send(not_found())
+            return
+        if isinstance(page, fixtures.Answer):
+            self.send(response(page.status, page.body, extra=page.headers))
+            return
+        data = response(200, page)
+        cut, drip = request.query_value("cut"), request.query_value("drip")
+        if self.head_only:
+            self.send(data)
+        elif cut.isdigit():
+            self.send_cut(data, int(cut))
+        elif drip.isdigit():
+            self.send_dripping(data, int(drip))
+        else:
+            self.send(data)
+
+    def send_cut(self, data, body_bytes):
+        """The head, which announces the whole body, and body_bytes of the
+        body; then a reset once the client has taken them."""
+        head, _, body = data.partition(b"\r\n\r\n")
+        self.send(head + b"\r\n\r\n" + body[:body_bytes])
+        # A reset may overtake what the client has not read yet (Wine then
+        # loses the response, headers and all): wait until the bytes have
+        # been acknowledged and, when the client runs on this machine, read,
+        # so that the cut is exactly where they end.
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            if unacknowledged_bytes(self.connection) == 0 and not unread_by_peer(self.connection):
+                break
+            time.sleep(0.005)
+        # A zero linger time makes close() send a reset instead of a FIN.
+        self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        self.connection.close()
+
+    def send_dripping(self, data, total_ms):
+        """The head at once, then the body in small pieces spread over about
+        total_ms, one piece every DRIP_INTERVAL_MS."""
+        head, _, body = data.partition(b"\r\n\r\n")
+        self.send(head + b"\r\n\r\n")
+        pieces = max(1, total_ms // DRIP_INTERVAL_MS)
+        size = max(1, -(-len(body) // pieces))
+        for start in range(0, len(body), size):
+            time.sleep(DRIP_INTERVAL_MS / 1000.0)
+            if not self.send(body[start:start + size]):
+                return
 
     def answer_as_proxy(self, request):
         if request.path.startswith("/proxy-auth/") and not request.header("Proxy-Authorization"):

@@ -1,6 +1,7 @@
 """The local site itself: answers on bad input, and its background start."""
 
 import os
+import random
 import socket
 import subprocess
 import sys
@@ -12,6 +13,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import site_traffic  # noqa: E402
 from catalogue_site import Handler, Server, answers  # noqa: E402
 
 SITE = os.path.join(HERE, "catalogue_site.py")
@@ -34,7 +36,9 @@ def exchange(port, raw):
             data += chunk
 
 
-class DaemonTest(unittest.TestCase):
+class SiteTestCase(unittest.TestCase):
+    """A site of its own on a free port."""
+
     def setUp(self):
         self.port = free_port()
         self.folder = tempfile.mkdtemp(prefix="qh-site-test-")
@@ -49,6 +53,8 @@ class DaemonTest(unittest.TestCase):
         with open(self.pidfile) as f:
             return int(f.read())
 
+
+class DaemonTest(SiteTestCase):
     def test_a_second_start_replaces_the_running_site(self):
         # A site left on the port may serve another library than asked for.
         first = self.start()
@@ -152,6 +158,88 @@ class SilentPathTest(unittest.TestCase):
             self.assertEqual(client.recv(1), b"")
         with self.assertRaises(OSError):
             socket.create_connection(("127.0.0.1", self.port), timeout=5).close()
+
+
+def get(port, path):
+    return exchange(port, b"GET " + path.encode("latin-1") + b" HTTP/1.1\r\nHost: h\r\n\r\n")
+
+
+class FixtureAnswerTest(SiteTestCase):
+    """How a fixture page can be answered: cut off, dripping, redirected, counted."""
+
+    def setUp(self):
+        super().setUp()
+        self.start()
+
+    def test_a_cut_page_announces_its_whole_body_sends_n_bytes_then_resets(self):
+        whole = get(self.port, "/fixture/stress/sort/1.html")
+        body = whole.partition(b"\r\n\r\n")[2]
+        with socket.create_connection(("127.0.0.1", self.port), timeout=5) as s:
+            s.sendall(b"GET /fixture/stress/sort/1.html?cut=700 HTTP/1.1\r\nHost: h\r\n\r\n")
+            data = b""
+            with self.assertRaises(ConnectionResetError):
+                while True:
+                    chunk = s.recv(65536)
+                    if not chunk:
+                        break
+                    data += chunk
+        head, _, received = data.partition(b"\r\n\r\n")
+        self.assertIn("Content-Length: {0}".format(len(body)).encode(), head)
+        self.assertEqual(received, body[:700])
+
+    def test_a_dripping_page_comes_whole_in_pieces_over_the_time_asked(self):
+        start = time.monotonic()
+        with socket.create_connection(("127.0.0.1", self.port), timeout=5) as s:
+            s.sendall(b"GET /fixture/stress/toc/1.html?drip=600 HTTP/1.1\r\nHost: h\r\n\r\n")
+            pieces = []
+            while True:
+                chunk = s.recv(65536)
+                if not chunk:
+                    break
+                pieces.append(chunk)
+        self.assertGreaterEqual(time.monotonic() - start, 0.5)
+        self.assertGreater(len(pieces), 3)
+        self.assertEqual(b"".join(pieces).partition(b"\r\n\r\n")[2],
+                         get(self.port, "/fixture/stress/toc/1.html").partition(b"\r\n\r\n")[2])
+
+    def test_a_fixture_answer_can_redirect(self):
+        answer = get(self.port, "/fixture/hostile/novel/loop.html")
+        self.assertTrue(answer.startswith(b"HTTP/1.1 302 Found\r\n"), answer[:40])
+        self.assertIn(b"\r\nLocation: http://h/fixture/hostile/novel/loop.html\r\n", answer)
+
+    def test_requests_of_a_fixture_are_counted_while_open_and_in_all(self):
+        def counts():
+            return [int(n) for n in get(self.port, "/__requests?fixture=stress").partition(b"\r\n\r\n")[2].split()]
+
+        self.assertEqual(counts(), [0, 0, 0])
+        slow = threading.Thread(target=get, args=(self.port, "/fixture/stress/?delay=400"))
+        slow.start()
+        deadline = time.monotonic() + 5
+        while counts()[0] == 0 and time.monotonic() < deadline:
+            time.sleep(0.01)
+        self.assertEqual(counts(), [1, 1, 1])
+        slow.join()
+        get(self.port, "/fixture/books/")  # another fixture's requests are its own
+        self.assertEqual(counts(), [0, 1, 1])
+
+    def test_a_tagged_fixture_is_the_same_site_counted_apart(self):
+        tagged = get(self.port, "/fixture/stress~mine/sort/2.html").partition(b"\r\n\r\n")[2]
+        self.assertIn(b"http://h/fixture/stress~mine/novel/6.html", tagged)
+        self.assertEqual(tagged.replace(b"stress~mine", b"stress"),
+                         get(self.port, "/fixture/stress/sort/2.html").partition(b"\r\n\r\n")[2])
+        answer = get(self.port, "/__requests?fixture=stress~mine")
+        self.assertEqual(answer.partition(b"\r\n\r\n")[2], b"0 1 1")
+
+
+class SiteTrafficTest(unittest.TestCase):
+    def test_delays_are_drawn_in_order_from_the_seed_and_can_be_switched_off(self):
+        site_traffic.set_delays("seeded", 7, 300)
+        drawn = [site_traffic.begin("seeded") for _ in range(5)]
+        expected = random.Random(7)
+        self.assertEqual(drawn, [expected.randint(0, 300) / 1000.0 for _ in range(5)])
+        site_traffic.set_delays("seeded", 7, 0)
+        self.assertEqual(site_traffic.begin("seeded"), 0.0)
+        self.assertEqual(site_traffic.counts("seeded"), (6, 6, 6))
 
 
 if __name__ == "__main__":

@@ -4,7 +4,8 @@ Each fixture site is a module fixture_NAME.py beside this file with a dict
 PAGES that maps a path below the fixture's root ("" is the root page) to a
 builder called as builder(base, query): base is the fixture's absolute root
 address (ending in "/"), query the request's query string. A builder
-returns the page text, or None for "no such page".
+returns the page text (a str goes out as GBK, bytes unchanged), an Answer
+for another status or extra header lines, or None for "no such page".
 """
 
 import glob
@@ -12,6 +13,16 @@ import importlib
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+class Answer:
+    """A fixture answer other than a plain page: a status, header lines
+    ("Name: value") and a body."""
+
+    def __init__(self, status, body=b"", headers=()):
+        self.status = status
+        self.body = body
+        self.headers = list(headers)
 
 
 def _load():
