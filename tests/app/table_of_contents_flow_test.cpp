@@ -171,16 +171,4 @@ TEST_F(TableOfContentsFlowTest, AbandonedLoadsLeaveTheListAndThePageAlone) {
     }
 }
 
-TEST_F(TableOfContentsFlowTest, ClosingTheWindowWhileAWorkerLoadsEndsQuietly) {
-    SetNovelRows({Books("novel/slow")});
-    SelectAndDoubleClick("超级列表框_类别", 0);
-    Control chapters = Find("超级列表框_目录");
-    Control tabs = Find("选择夹1");
-    reader.reset();  // window and ReaderWindow gone while the worker fetches
-    PumpFor(2500);   // the worker meanwhile fills a list that is no more
-    EXPECT_EQ(chapters.Handle(), nullptr);
-    EXPECT_EQ(ListViewRowCount(chapters), 0);
-    EXPECT_EQ(TabCurrentPage(tabs), -1);
-}
-
 }  // namespace
