@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "app/reader_window.h"
+#include "http/fetches_in_flight.h"
 #include "module/skin.h"
 #include "runtime/exit_routines.h"
+#include "runtime/thread_start.h"
 #include "runtime/window_runtime.h"
 
 Text lastSearchPage;
@@ -13,6 +15,9 @@ namespace {
 
 // Made before the window, lives until the process ends.
 std::unique_ptr<ReaderWindow> readerWindow;
+
+// How long the program's end waits for the loads still running to stop.
+constexpr DWORD kLoadStopMilliseconds = 500;
 
 }  // namespace
 
@@ -23,6 +28,14 @@ void ReaderExitRoutine() {
     // 2. The last search page.
     lastSearchPage.clear();
     lastSearchPage.shrink_to_fit();
+    // 3. The loads still running: their workers leave the window's lists
+    //    alone, their requests are closed (where the platform cancels a
+    //    blocked call on close, their fetches fail at once), and they get a
+    //    short time to end. Whoever ends the process sees with
+    //    WaitForStartedThreads(0) whether one is left.
+    if (readerWindow) readerWindow->AbandonTocLoads();
+    StopPageFetches();
+    WaitForStartedThreads(kLoadStopMilliseconds);
 }
 
 int StartReader() {

@@ -14,5 +14,6 @@ int ProgramMain(const SiteCatalogue& catalogue);
 // Creates ReaderWindow (which lists the categories) and returns 0.
 int StartReader();
 
-// Runs at program end: releases what the program still holds.
+// Runs at program end: releases what the program still holds and stops the
+// loads still running, waiting a short time for their threads to end.
 void ReaderExitRoutine();

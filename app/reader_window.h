@@ -54,6 +54,9 @@ public:
     // 0 (TableOfContentsLoads::FillTableOfContents). The load workers fill
     // through the loads' record, which outlives the window.
     int FillTableOfContents(const Text& page);
+    // At the program's end: the table of contents loads still running leave
+    // the list alone from now on.
+    void AbandonTocLoads();
     // Double-click on 超级列表框_目录: appends the selected chapter's
     // paragraphs to 编辑框2.
     void OnChapterDoubleClicked();

@@ -48,8 +48,12 @@ public:
     // The generation of the load started last (0 before the first).
     std::uint64_t NewestGeneration() const { return generation_.load(); }
 
+    // For the program's end: every worker, running or about to run, leaves
+    // the list alone from now on, or stops filling it.
+    void AbandonAll() { abandoned_ = true; }
+
 private:
-    bool IsNewest(std::uint64_t generation) const { return generation_.load() == generation; }
+    bool IsNewest(std::uint64_t generation) const { return !abandoned_ && generation_.load() == generation; }
 
     const Controls controls_;
     // Keeps the label's address and the generation a consistent pair: the
@@ -57,6 +61,7 @@ private:
     // only around the label's stored text, never while waiting for a window.
     std::mutex handOverMutex_;
     std::atomic<std::uint64_t> generation_{0};
+    std::atomic<bool> abandoned_{false};
     // One fill at a time. Taken by workers only: the window's thread never
     // waits for it, so a worker may hold it while its messages are handled.
     std::mutex fillMutex_;

@@ -28,6 +28,10 @@ void ReaderWindow::OnNovelDoubleClicked() {
 
 int ReaderWindow::StartTocLoad(const Text& page) { return TocLoads()->StartTocLoad(page); }
 
+void ReaderWindow::AbandonTocLoads() {
+    if (tocLoads_) tocLoads_->AbandonAll();
+}
+
 int ReaderWindow::FillTableOfContents(const Text& page) {
     std::shared_ptr<TableOfContentsLoads> loads = TocLoads();
     return loads->FillTableOfContents(page, loads->NewestGeneration());

@@ -1,5 +1,6 @@
 #include "http/cookie_text.h"
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -7,8 +8,9 @@
 
 namespace {
 
-const Text kItemSeparator = "; ";
-const Text kDeletedValue = "deleted";
+// Views of literals: nothing to destroy while a worker fetches at exit.
+constexpr std::string_view kItemSeparator = "; ";
+constexpr std::string_view kDeletedValue = "deleted";
 
 using CookieList = std::vector<std::pair<Text, Text>>;
 
@@ -38,7 +40,8 @@ void ReceivedCookieCollector::AddHeaderLine(const Text& line) {
     // that holds "Set-Cookie" and ";" without "Set-Cookie:" gives an empty item.
     const Text item = ContainsText(line, ";") ? TextBetween(line, "Set-Cookie:", ";")
                                               : ReplaceAllText(line, "Set-Cookie:", "", true);
-    collected_ += TrimSpaces(item) + kItemSeparator;
+    collected_ += TrimSpaces(item);
+    collected_ += kItemSeparator;
 }
 
 Text ReceivedCookieCollector::Result() const {

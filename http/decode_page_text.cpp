@@ -7,7 +7,9 @@
 
 namespace {
 
-const Text kCharsetPattern = "<meta.+?charset=[^\\w]?([-\\w]+)";
+// A character array, never an object with a destructor: a worker may still
+// decode a page while the process ends.
+constexpr char kCharsetPattern[] = "<meta.+?charset=[^\\w]?([-\\w]+)";
 // Only the head of a page is searched for its declaration.
 constexpr std::size_t kDeclarationSearchBytes = 1024;
 

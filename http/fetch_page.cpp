@@ -4,6 +4,7 @@
 #include "http/cookie_text.h"
 #include "http/decode_page_text.h"
 #include "http/fetch_event_pump.h"
+#include "http/fetches_in_flight.h"
 #include "http/http_client.h"
 #include "http/page_url.h"
 #include "http/request_headers.h"
@@ -38,13 +39,17 @@ LPCWSTR WideString(const ByteData& data) {
 }
 
 struct Handles {
+    explicit Handles(const WinHttpApi& table) : api(table) {}
+
     const WinHttpApi& api;
     HINTERNET session = nullptr;
     HINTERNET connection = nullptr;
     HINTERNET request = nullptr;
+    // Closes the request, unless the program's end has closed it already.
+    InFlightRequest inFlight;
 
     void CloseAll() {
-        if (request) api.CloseHandle(request);
+        if (request) inFlight.Close();
         if (connection) api.CloseHandle(connection);
         if (session) api.CloseHandle(session);
         request = connection = session = nullptr;
@@ -107,6 +112,8 @@ Text FetchPage(const Text& url, int method, const Text& body, Text* cookies, Tex
                                           WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                           parts.secure ? WINHTTP_FLAG_SECURE : 0);
         if (!handles.request) return fail("704 创建WinHttp请求失败!", 4);
+        // Refused (and closed) once the program is ending.
+        if (!handles.inFlight.Track(api, handles.request)) return fail("704 创建WinHttp请求失败!", 4);
 
         // The four time-outs do not bound the wait for the response headers
         // everywhere (a server that accepts and never answers would hold the

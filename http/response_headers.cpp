@@ -1,8 +1,11 @@
 #include "http/response_headers.h"
 
+#include <string_view>
+
 namespace {
 constexpr std::size_t kStatusLinePrefixCharacters = 9;  // "HTTP/1.1 "
-const Text kLocationPrefix = "Location: ";
+// A view of a literal: nothing to destroy while a worker fetches at exit.
+constexpr std::string_view kLocationPrefix = "Location: ";
 }  // namespace
 
 Text StatusTextOf(const Text& rawHeaders) {
@@ -20,7 +23,7 @@ Text WithSetCookieNamesNormalized(const Text& rawHeaders) {
 }
 
 bool LocationOfLine(const Text& line, Text& value) {
-    if (!StartsWithText(line, kLocationPrefix, true)) return false;
+    if (!StartsWithText(line, Text(kLocationPrefix), true)) return false;
     value = line.substr(kLocationPrefix.size());
     return true;
 }

@@ -3,7 +3,8 @@
 namespace {
 
 // Lets a caller write a double quote inside a marker without escaping.
-const Text kQuoteWord = "#引号";
+// A character array: nothing to destroy while a worker fetches at exit.
+constexpr char kQuoteWord[] = "#引号";
 
 // Byte index of the character at position (counted from 1); past the end
 // when the text is shorter.

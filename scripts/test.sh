@@ -12,6 +12,10 @@ bash scripts/setup.sh
 # loader natively under sanitizers with its fuzz run. Both always run; the
 # command fails if either does. Extra arguments go to both ctest runs.
 status=0
+# Deaths of Wine itself by a signal, one line each (scripts/wine-run): every
+# one failed its test, and the summary below counts them for this run.
+deaths=build/windows-x86/bench/wine-signal-deaths
+rm -f "$deaths"
 if ! { cmake --preset windows-x86 && cmake --build --preset windows-x86 && ctest --preset windows-x86 "$@"; }; then
     echo "test: the Windows preset failed" >&2
     status=1
@@ -20,5 +24,12 @@ if ! { cmake --preset native-sanitized && cmake --build --preset native-sanitize
        ctest --preset native-sanitized "$@"; }; then
     echo "test: the native-sanitized preset failed" >&2
     status=1
+fi
+count=0
+[ -f "$deaths" ] && count=$(wc -l <"$deaths")
+if [ "$count" -gt 0 ]; then
+    echo "test: wine ended by a signal: $count times (see $deaths)"
+else
+    echo "test: wine ended by a signal: 0 times"
 fi
 exit "$status"

@@ -5,7 +5,8 @@
 namespace {
 
 // Stands for a double quote in patterns, whose literals cannot easily hold one.
-const Text kQuotePlaceholder = "#引号";
+// A character array: nothing to destroy while a worker matches at exit.
+constexpr char kQuotePlaceholder[] = "#引号";
 
 // Item of a platform collection, which counts from 0, for a number counted from 1.
 AutomationObject ItemFrom1(AutomationObject& collection, int numberFrom1) {

@@ -157,16 +157,46 @@ TEST_F(TableOfContentsFlowTest, FillOnTheWindowsThreadIsRefusedAlsoWhileAWorkerF
     EXPECT_EQ(CurrentPage(), 1);
 }
 
-TEST_F(TableOfContentsFlowTest, ClosingTheWindowWhileAWorkerLoadsEndsQuietly) {
-    SetNovelRows({Books("novel/slow")});
-    SelectAndDoubleClick("超级列表框_类别", 0);
-    Control chapters = Find("超级列表框_目录");
-    Control tabs = Find("选择夹1");
-    reader.reset();  // window and ReaderWindow gone while the worker fetches
-    PumpFor(2500);   // the worker meanwhile fills a list that is no more
-    EXPECT_EQ(chapters.Handle(), nullptr);
-    EXPECT_EQ(ListViewRowCount(chapters), 0);
-    EXPECT_EQ(TabCurrentPage(tabs), -1);
+// The program's end abandons the loads still running: a worker waiting for
+// its page, or one half way through a long list, leaves the list and the
+// current page alone from then on.
+TEST_F(TableOfContentsFlowTest, AbandonedLoadsLeaveTheListAndThePageAlone) {
+    struct Case {
+        const char* name;
+        Text novel;
+        int rowsBeforeAbandoning;  // 0: abandoned while the page is still on its way
+    };
+    const Case cases[] = {
+        {"waiting for its page", Books("novel/slow"), 0},
+        // tests/site/fixture_exit.py: a table of contents of 3000 chapters.
+        {"filling a long list", TestSiteAddress("fixture/exit/novel/5"), 1},
+    };
+    constexpr int kLongListRows = 3000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Abandoned is for good: each case has a window of its own.
+        reader = std::make_unique<ReaderWindow>(SiteCatalogue{Books("")});
+        ASSERT_TRUE(reader->Load());
+        Control chapters = Find("超级列表框_目录");
+        if (c.rowsBeforeAbandoning == 0) ListViewSetCellText(chapters, ListViewAppendRow(chapters), 0, "旧行");
+
+        SetNovelRows({c.novel});
+        SelectAndDoubleClick("超级列表框_类别", 0);
+        ASSERT_TRUE(PumpUntil([&] { return ListViewRowCount(chapters) >= c.rowsBeforeAbandoning; }));
+        reader->AbandonTocLoads();
+        const int rowsWhenAbandoned = ListViewRowCount(chapters);
+        // The worker ends by itself; the wait answers what it sends meanwhile.
+        ASSERT_TRUE(WaitForStartedThreads(60000));
+        if (c.rowsBeforeAbandoning == 0) {
+            EXPECT_EQ(Rows("超级列表框_目录"), (ChapterRows{{"旧行", ""}}));
+        } else {
+            // At most the row it was adding when it was abandoned.
+            EXPECT_GE(ListViewRowCount(chapters), rowsWhenAbandoned);
+            EXPECT_LE(ListViewRowCount(chapters), rowsWhenAbandoned + 1);
+            EXPECT_LT(ListViewRowCount(chapters), kLongListRows);
+        }
+        EXPECT_EQ(CurrentPage(), 0);
+    }
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ FakeWinHttp::FakeWinHttp() {
     table_ = {&CheckPlatform,      &CrackUrl,   &Open,        &Connect,           &OpenRequest,
               &SetTimeouts,        &SetCredentials, &SetOption, &AddRequestHeaders, &SendRequest,
               &ReceiveResponse,    &QueryDataAvailable, &ReadData, &QueryHeaders,   &CloseHandle};
+    responseWaiting = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    requestClosed_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     current = this;
     installedApi_ = std::make_unique<ScopedWinHttpForTesting>(table_);
     installedPump_ = std::make_unique<ScopedFetchPumpForTesting>(&Pump);
@@ -32,6 +34,8 @@ FakeWinHttp::~FakeWinHttp() {
     installedPump_.reset();
     installedApi_.reset();
     current = nullptr;
+    ::CloseHandle(responseWaiting);
+    ::CloseHandle(requestClosed_);
 }
 
 std::uint64_t FakeWinHttp::Remaining() const {
@@ -124,6 +128,13 @@ BOOL WINAPI FakeWinHttp::SendRequest(HINTERNET request, LPCWSTR, DWORD, LPVOID o
 
 BOOL WINAPI FakeWinHttp::ReceiveResponse(HINTERNET request, LPVOID) {
     current->calls.push_back("ReceiveResponse");
+    if (request == kRequest && current->responseWaitsForClose) {
+        SetEvent(current->responseWaiting);
+        // Never closed: a time-out, so that a test fails rather than hangs.
+        const bool closed = WaitForSingleObject(current->requestClosed_, 10000) == WAIT_OBJECT_0;
+        SetLastError(closed ? ERROR_WINHTTP_OPERATION_CANCELLED : ERROR_WINHTTP_TIMEOUT);
+        return FALSE;
+    }
     return request == kRequest && current->failing != Failing::ReceiveResponse;
 }
 
@@ -177,6 +188,7 @@ BOOL WINAPI FakeWinHttp::CloseHandle(HINTERNET handle) {
                        : handle == kSession    ? "close session"
                                                : "close unknown";
     current->events.push_back(name);
+    if (handle == kRequest) SetEvent(current->requestClosed_);
     return TRUE;
 }
 

@@ -60,6 +60,10 @@ public:
     std::size_t chunkBytes = 1 << 20;    // at most this much per QueryDataAvailable
     std::size_t failReadAfterBytes = 0;  // with Failing::ReadData or QueryDataAvailable: fails once this much was served
     bool headersUnreadable = false;      // the second raw-header query fails
+    // As on Windows: ReceiveResponse waits until another thread closes the
+    // request, then fails as cancelled. responseWaiting is set once it waits.
+    bool responseWaitsForClose = false;
+    HANDLE responseWaiting = nullptr;
 
     // Records.
     bool agentNull = false;
@@ -109,6 +113,7 @@ private:
 
     WinHttpApi table_{};
     std::uint64_t served_ = 0;
+    HANDLE requestClosed_ = nullptr;
     std::unique_ptr<ScopedWinHttpForTesting> installedApi_;
     std::unique_ptr<ScopedFetchPumpForTesting> installedPump_;
 };
