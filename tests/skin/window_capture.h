@@ -17,7 +17,10 @@ struct WindowCapture {
     std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
+// Other tests' windows may sit where this one is, and the window DC reads the
+// screen: the window is kept above them while it is read.
 inline WindowCapture CaptureWindow(HWND hwnd) {
+    SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     GdiFlush();
     RECT outer;
@@ -47,6 +50,7 @@ inline WindowCapture CaptureWindow(HWND hwnd) {
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(hwnd, windowDc);
+    SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return capture;
 }
 
