@@ -1,0 +1,187 @@
+// The reader's window in skin 3 on a screen of another DPI, run by
+// scripts/bench-dpi on a Wine prefix whose system DPI is QH_BENCH_DPI. The
+// engine draws at the window's DPI what the block gives at 96: the caption
+// band is painted whole at the height the system gives it there, the frame's
+// outer line and the caption glyphs' pen are scaled, and the title and the
+// tabs are written in the skin's fonts scaled. Looked at in the window's
+// pixels, as the user sees them.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "app/reader_window.h"
+#include "module/skin.h"
+#include "runtime/control_services.h"
+#include "runtime/window_runtime.h"
+#include "tests/runtime/pump_until.h"
+#include "tests/skin_engine/skin_block_reader.h"
+#include "tests/support/test_site.h"
+#include "window_capture.h"
+
+extern "C" {
+#include "skin_engine/skin_format.h"
+}
+
+namespace {
+
+int Scaled(int value, int dpi) { return (value * dpi + 48) / 96; }
+
+int BenchDpi() {
+    const char* dpi = std::getenv("QH_BENCH_DPI");
+    return dpi ? std::atoi(dpi) : 0;
+}
+
+int SystemDpi() {
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+COLORREF Pixel(const WindowCapture& capture, int x, int y) {
+    std::uint32_t p = capture.At(x, y);
+    return RGB((p >> 16) & 255, (p >> 8) & 255, p & 255);
+}
+
+// Between the two colours, channel by channel (a gradient's row), give or take 2.
+bool Between(COLORREF c, COLORREF a, COLORREF b) {
+    auto inside = [](int v, int x, int y) { return v >= std::min(x, y) - 2 && v <= std::max(x, y) + 2; };
+    return inside(GetRValue(c), GetRValue(a), GetRValue(b)) && inside(GetGValue(c), GetGValue(a), GetGValue(b)) &&
+           inside(GetBValue(c), GetBValue(a), GetBValue(b));
+}
+
+// How far c has gone from the background towards the ink, 0 to 1, in green
+// (the channel in which the skin's text and backgrounds differ most).
+double TowardsInk(COLORREF c, COLORREF background, COLORREF ink) {
+    int span = GetGValue(ink) - GetGValue(background);
+    return span ? static_cast<double>(GetGValue(c) - GetGValue(background)) / span : 0.0;
+}
+
+// Rows from top to bottom of the area that hold ink: first and last, -1 if none.
+std::pair<int, int> InkRows(const WindowCapture& capture, const RECT& area, COLORREF background, COLORREF ink) {
+    int first = -1, last = -1;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            if (TowardsInk(Pixel(capture, x, y), background, ink) > 0.5) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+using MetricForDpi = int(WINAPI*)(int, UINT);
+
+TEST(SkinnedReaderWindowDpiTest, FrameGlyphsAndTextsAreDrawnAtTheWindowsDpi) {
+    const int dpi = BenchDpi();
+    ASSERT_GT(dpi, 0) << "run by scripts/bench-dpi, which sets QH_BENCH_DPI";
+    ASSERT_EQ(SystemDpi(), dpi);
+    const unsigned char* block = SkinBlocks[2].data;
+
+    ASSERT_TRUE(StartRuntime());
+    SkinEngineModule = std::make_unique<MemoryModule>();
+    LoadSkinEngine();
+    ASSERT_EQ(AttachSkin(SkinBlocks[2]), 0u);
+    auto reader = std::make_unique<ReaderWindow>(SiteCatalogue{TestSiteAddress("fixture/categories/")});
+    ASSERT_TRUE(reader->Load());
+    HWND window = reader->GetWindow().Handle();
+    ASSERT_TRUE(PumpUntil([&] { return ListViewRowCount(reader->Find("超级列表框_分类")) > 0; }));
+    PumpFor(300);
+    const WindowCapture shot = CaptureWindow(window);
+
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    const int border = origin.x - outer.left;
+    const int clientTop = origin.y - outer.top;
+    const int captionHeight = clientTop - border;
+    auto metricForDpi = reinterpret_cast<MetricForDpi>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetSystemMetricsForDpi")));
+    ASSERT_NE(metricForDpi, nullptr);
+    EXPECT_EQ(captionHeight, metricForDpi(SM_CYCAPTION, static_cast<UINT>(dpi)));
+
+    // The outer line of the frame, as thick as one pixel at 96 DPI scaled,
+    // and inside it the frame's inner colour.
+    const int line = Scaled(1, dpi);
+    const int middle = shot.height / 2;
+    for (int x = 0; x < line; ++x) EXPECT_EQ(Pixel(shot, x, middle), BlockColour(block, SKC_BORDER_OUTER)) << x;
+    EXPECT_EQ(Pixel(shot, line, middle), BlockColour(block, SKC_BORDER_INNER));
+
+    // The caption band, painted whole below that line: each row a colour of
+    // its gradient, right of the title and left of the caption buttons.
+    const COLORREF top = BlockColour(block, SKC_CAPTION_TOP), bottom = BlockColour(block, SKC_CAPTION_BOTTOM);
+    const int probeX = shot.width * 62 / 100;
+    for (int y = line; y < clientTop; ++y) {
+        EXPECT_TRUE(Between(Pixel(shot, probeX, y), top, bottom)) << "caption row " << y;
+    }
+    EXPECT_NE(Pixel(shot, probeX, line), Pixel(shot, probeX, clientTop - 1)) << "a gradient";
+
+    // The minimise glyph: a bar as thick as the skin's glyph pen, scaled.
+    const int captionMiddle = (border + clientTop) / 2;
+    int minLeft = -1, minRight = -1;
+    for (int x = border; x < shot.width - border; ++x) {
+        LPARAM at = MAKELPARAM(outer.left + x, outer.top + captionMiddle);
+        if (SendMessageA(window, WM_NCHITTEST, 0, at) == HTMINBUTTON) {
+            if (minLeft < 0) minLeft = x;
+            minRight = x + 1;
+        }
+    }
+    ASSERT_GT(minRight - minLeft, 4);
+    const COLORREF glyph = BlockColour(block, SKC_GLYPH);
+    int glyphRows = 0;
+    for (int y = border; y < clientTop; ++y) {
+        bool any = false;
+        for (int x = minLeft; x < minRight; ++x) any = any || Pixel(shot, x, y) == glyph;
+        if (any) ++glyphRows;
+    }
+    EXPECT_EQ(glyphRows, Scaled(BlockMetric(block, SKM_GLYPH_PEN), dpi));
+
+    // The title's first characters (CJK, no descenders) in the caption font
+    // scaled: their ink is most of the font's character height.
+    const COLORREF captionText = BlockColour(block, SKC_CAPTION_TEXT);
+    int titleLeft = -1;
+    for (int x = border + captionHeight; x < probeX && titleLeft < 0; ++x) {
+        for (int y = border; y < clientTop; ++y) {
+            if (TowardsInk(Pixel(shot, x, y), bottom, captionText) > 0.5) {
+                titleLeft = x;
+                break;
+            }
+        }
+    }
+    ASSERT_GT(titleLeft, 0);
+    const int captionFont = std::abs(BlockFontHeight(block, SKF_CAPTION));
+    RECT title{titleLeft, border, titleLeft + 4 * Scaled(captionFont, dpi), clientTop};
+    auto [titleTop, titleBottom] = InkRows(shot, title, bottom, captionText);
+    const int titleInk = titleBottom - titleTop + 1;
+    EXPECT_GE(titleInk, Scaled(captionFont, dpi) * 3 / 4) << "title ink";
+    EXPECT_LE(titleInk, Scaled(captionFont, dpi) + 1) << "title ink";
+
+    // The selected tab's caption, in the skin's control font scaled.
+    HWND tab = reader->Find("选择夹1").Handle();
+    RECT item{};
+    ASSERT_TRUE(SendMessageA(tab, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item)));
+    MapWindowPoints(tab, nullptr, reinterpret_cast<POINT*>(&item), 2);
+    OffsetRect(&item, -outer.left, -outer.top);
+    auto [tabTop, tabBottom] =
+        InkRows(shot, item, BlockColour(block, SKC_TAB_SELECTED), BlockColour(block, SKC_TAB_TEXT_SELECTED));
+    const int controlFont = std::abs(BlockFontHeight(block, SKF_CONTROL));
+    const int tabInk = tabBottom - tabTop + 1;
+    EXPECT_GE(tabInk, Scaled(controlFont, dpi) * 3 / 4) << "tab ink";
+    EXPECT_LE(tabInk, Scaled(controlFont, dpi) + 1) << "tab ink";
+    std::printf("dpi %d: caption %d, line %d, glyph pen %d, title ink %d (font %d), tab ink %d (font %d)\n", dpi,
+                captionHeight, line, glyphRows, titleInk, Scaled(captionFont, dpi), tabInk,
+                Scaled(controlFont, dpi));
+
+    reader.reset();
+    DropQuitMessage();
+}
+
+}  // namespace
