@@ -182,6 +182,19 @@ protected:
         format.cbSize = sizeof format;
         SendMessageW(Handle("编辑框2"), EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
         EXPECT_NEAR(MulDiv(format.yHeight, systemDpi, 1440), Scaled(16, layoutDpi), 1);
+        // So is the text it already holds, all of it in one size.
+        HWND chapterBox = Handle("编辑框2");
+        if (GetWindowTextLengthW(chapterBox) > 0) {
+            CHARRANGE kept{};
+            SendMessageW(chapterBox, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&kept));
+            SendMessageW(chapterBox, EM_SETSEL, 0, -1);
+            CHARFORMATW held{};
+            held.cbSize = sizeof held;
+            SendMessageW(chapterBox, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&held));
+            SendMessageW(chapterBox, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&kept));
+            EXPECT_TRUE(held.dwMask & CFM_SIZE) << "the text is in more than one size";
+            EXPECT_NEAR(MulDiv(held.yHeight, systemDpi, 1440), Scaled(16, layoutDpi), 1);
+        }
         // Captions are not cut: they fit on one line in their controls.
         for (const char* name : {"透明标签2", "按钮1"}) {
             SCOPED_TRACE(name);
