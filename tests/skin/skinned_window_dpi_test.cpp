@@ -3,8 +3,9 @@
 // engine draws at the window's DPI what the block gives at 96: the caption
 // band is painted whole at the height the system gives it there, the frame's
 // outer line and the caption glyphs' pen are scaled, and the title and the
-// tabs are written in the skin's fonts scaled. Looked at in the window's
-// pixels, as the user sees them.
+// tabs are written in the skin's fonts scaled; and so after WM_DPICHANGED
+// tells the window of another DPI. Looked at in the window's pixels, as the
+// user sees them.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -79,38 +80,31 @@ std::pair<int, int> InkRows(const WindowCapture& capture, const RECT& area, COLO
 
 using MetricForDpi = int(WINAPI*)(int, UINT);
 
-TEST(SkinnedReaderWindowDpiTest, FrameGlyphsAndTextsAreDrawnAtTheWindowsDpi) {
-    const int dpi = BenchDpi();
-    ASSERT_GT(dpi, 0) << "run by scripts/bench-dpi, which sets QH_BENCH_DPI";
-    ASSERT_EQ(SystemDpi(), dpi);
-    const unsigned char* block = SkinBlocks[2].data;
+// What the engine drew, measured in the window's pixels.
+struct Drawn {
+    int border = 0, clientTop = 0, captionHeight = 0;
+    int glyphRows = 0;  // rows of the minimise glyph's bar
+    int titleInk = 0;   // height of the title's first characters
+    int tabInk = 0;     // height of the selected tab's caption
+};
 
-    ASSERT_TRUE(StartRuntime());
-    SkinEngineModule = std::make_unique<MemoryModule>();
-    LoadSkinEngine();
-    ASSERT_EQ(AttachSkin(SkinBlocks[2]), 0u);
-    auto reader = std::make_unique<ReaderWindow>(SiteCatalogue{TestSiteAddress("fixture/categories/")});
-    ASSERT_TRUE(reader->Load());
-    HWND window = reader->GetWindow().Handle();
-    ASSERT_TRUE(PumpUntil([&] { return ListViewRowCount(reader->Find("超级列表框_分类")) > 0; }));
-    PumpFor(300);
+// Probes the window as the user sees it, and checks on the way what holds at
+// any DPI: the caption band painted whole in its gradient below the frame's
+// outer line, as thick as one pixel at lineDpi scaled.
+Drawn Measure(HWND window, HWND tab, const unsigned char* block, int lineDpi) {
+    Drawn drawn;
     const WindowCapture shot = CaptureWindow(window);
-
     RECT outer{};
     GetWindowRect(window, &outer);
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
-    const int border = origin.x - outer.left;
-    const int clientTop = origin.y - outer.top;
-    const int captionHeight = clientTop - border;
-    auto metricForDpi = reinterpret_cast<MetricForDpi>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetSystemMetricsForDpi")));
-    ASSERT_NE(metricForDpi, nullptr);
-    EXPECT_EQ(captionHeight, metricForDpi(SM_CYCAPTION, static_cast<UINT>(dpi)));
+    drawn.border = origin.x - outer.left;
+    drawn.clientTop = origin.y - outer.top;
+    drawn.captionHeight = drawn.clientTop - drawn.border;
+    const int border = drawn.border, clientTop = drawn.clientTop;
 
-    // The outer line of the frame, as thick as one pixel at 96 DPI scaled,
-    // and inside it the frame's inner colour.
-    const int line = Scaled(1, dpi);
+    // The outer line of the frame and inside it the frame's inner colour.
+    const int line = std::min(Scaled(1, lineDpi), border);
     const int middle = shot.height / 2;
     for (int x = 0; x < line; ++x) EXPECT_EQ(Pixel(shot, x, middle), BlockColour(block, SKC_BORDER_OUTER)) << x;
     EXPECT_EQ(Pixel(shot, line, middle), BlockColour(block, SKC_BORDER_INNER));
@@ -124,7 +118,7 @@ TEST(SkinnedReaderWindowDpiTest, FrameGlyphsAndTextsAreDrawnAtTheWindowsDpi) {
     }
     EXPECT_NE(Pixel(shot, probeX, line), Pixel(shot, probeX, clientTop - 1)) << "a gradient";
 
-    // The minimise glyph: a bar as thick as the skin's glyph pen, scaled.
+    // The minimise glyph: the rows of its bar.
     const int captionMiddle = (border + clientTop) / 2;
     int minLeft = -1, minRight = -1;
     for (int x = border; x < shot.width - border; ++x) {
@@ -134,21 +128,18 @@ TEST(SkinnedReaderWindowDpiTest, FrameGlyphsAndTextsAreDrawnAtTheWindowsDpi) {
             minRight = x + 1;
         }
     }
-    ASSERT_GT(minRight - minLeft, 4);
+    EXPECT_GT(minRight - minLeft, 4);
     const COLORREF glyph = BlockColour(block, SKC_GLYPH);
-    int glyphRows = 0;
     for (int y = border; y < clientTop; ++y) {
         bool any = false;
-        for (int x = minLeft; x < minRight; ++x) any = any || Pixel(shot, x, y) == glyph;
-        if (any) ++glyphRows;
+        for (int x = std::max(minLeft, 0); x < minRight; ++x) any = any || Pixel(shot, x, y) == glyph;
+        if (any) ++drawn.glyphRows;
     }
-    EXPECT_EQ(glyphRows, Scaled(BlockMetric(block, SKM_GLYPH_PEN), dpi));
 
-    // The title's first characters (CJK, no descenders) in the caption font
-    // scaled: their ink is most of the font's character height.
+    // The title's first characters (CJK, no descenders).
     const COLORREF captionText = BlockColour(block, SKC_CAPTION_TEXT);
     int titleLeft = -1;
-    for (int x = border + captionHeight; x < probeX && titleLeft < 0; ++x) {
+    for (int x = border + drawn.captionHeight; x < probeX && titleLeft < 0; ++x) {
         for (int y = border; y < clientTop; ++y) {
             if (TowardsInk(Pixel(shot, x, y), bottom, captionText) > 0.5) {
                 titleLeft = x;
@@ -156,32 +147,92 @@ TEST(SkinnedReaderWindowDpiTest, FrameGlyphsAndTextsAreDrawnAtTheWindowsDpi) {
             }
         }
     }
-    ASSERT_GT(titleLeft, 0);
-    const int captionFont = std::abs(BlockFontHeight(block, SKF_CAPTION));
-    RECT title{titleLeft, border, titleLeft + 4 * Scaled(captionFont, dpi), clientTop};
-    auto [titleTop, titleBottom] = InkRows(shot, title, bottom, captionText);
-    const int titleInk = titleBottom - titleTop + 1;
-    EXPECT_GE(titleInk, Scaled(captionFont, dpi) * 3 / 4) << "title ink";
-    EXPECT_LE(titleInk, Scaled(captionFont, dpi) + 1) << "title ink";
+    EXPECT_GT(titleLeft, 0);
+    if (titleLeft > 0) {
+        RECT title{titleLeft, border, std::min(titleLeft + 4 * drawn.captionHeight, shot.width), clientTop};
+        auto [titleTop, titleBottom] = InkRows(shot, title, bottom, captionText);
+        drawn.titleInk = titleTop < 0 ? 0 : titleBottom - titleTop + 1;
+    }
 
-    // The selected tab's caption, in the skin's control font scaled.
-    HWND tab = reader->Find("选择夹1").Handle();
+    // The selected tab's caption.
     RECT item{};
-    ASSERT_TRUE(SendMessageA(tab, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_TRUE(SendMessageA(tab, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item)));
     MapWindowPoints(tab, nullptr, reinterpret_cast<POINT*>(&item), 2);
     OffsetRect(&item, -outer.left, -outer.top);
     auto [tabTop, tabBottom] =
         InkRows(shot, item, BlockColour(block, SKC_TAB_SELECTED), BlockColour(block, SKC_TAB_TEXT_SELECTED));
-    const int controlFont = std::abs(BlockFontHeight(block, SKF_CONTROL));
-    const int tabInk = tabBottom - tabTop + 1;
-    EXPECT_GE(tabInk, Scaled(controlFont, dpi) * 3 / 4) << "tab ink";
-    EXPECT_LE(tabInk, Scaled(controlFont, dpi) + 1) << "tab ink";
-    std::printf("dpi %d: caption %d, line %d, glyph pen %d, title ink %d (font %d), tab ink %d (font %d)\n", dpi,
-                captionHeight, line, glyphRows, titleInk, Scaled(captionFont, dpi), tabInk,
-                Scaled(controlFont, dpi));
+    drawn.tabInk = tabTop < 0 ? 0 : tabBottom - tabTop + 1;
+    return drawn;
+}
 
-    reader.reset();
-    DropQuitMessage();
+class SkinnedReaderWindowDpiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dpi = BenchDpi();
+        ASSERT_GT(dpi, 0) << "run by scripts/bench-dpi, which sets QH_BENCH_DPI";
+        ASSERT_EQ(SystemDpi(), dpi);
+        ASSERT_TRUE(StartRuntime());
+        SkinEngineModule = std::make_unique<MemoryModule>();
+        LoadSkinEngine();
+        ASSERT_EQ(AttachSkin(SkinBlocks[2]), 0u);
+        reader = std::make_unique<ReaderWindow>(SiteCatalogue{TestSiteAddress("fixture/categories/")});
+        ASSERT_TRUE(reader->Load());
+        window = reader->GetWindow().Handle();
+        tab = reader->Find("选择夹1").Handle();
+        ASSERT_TRUE(PumpUntil([&] { return ListViewRowCount(reader->Find("超级列表框_分类")) > 0; }));
+        PumpFor(300);
+    }
+    void TearDown() override {
+        reader.reset();
+        DropQuitMessage();
+    }
+
+    // The title and the tab in the skin's caption and control fonts at
+    // fontDpi: their ink is most of the font's character height.
+    void ExpectTextsInTheSkinsFontsAt(const Drawn& drawn, int fontDpi) const {
+        const int captionFont = Scaled(std::abs(BlockFontHeight(block, SKF_CAPTION)), fontDpi);
+        EXPECT_GE(drawn.titleInk, captionFont * 3 / 4) << "title ink";
+        EXPECT_LE(drawn.titleInk, captionFont + 1) << "title ink";
+        const int controlFont = Scaled(std::abs(BlockFontHeight(block, SKF_CONTROL)), fontDpi);
+        EXPECT_GE(drawn.tabInk, controlFont * 3 / 4) << "tab ink";
+        EXPECT_LE(drawn.tabInk, controlFont + 1) << "tab ink";
+        std::printf("fonts at %d DPI: caption %d, title ink %d (font %d), glyph pen %d, tab ink %d (font %d)\n",
+                    fontDpi, drawn.captionHeight, drawn.titleInk, captionFont, drawn.glyphRows, drawn.tabInk,
+                    controlFont);
+    }
+
+    const unsigned char* block = SkinBlocks[2].data;
+    int dpi = 0;
+    std::unique_ptr<ReaderWindow> reader;
+    HWND window = nullptr;
+    HWND tab = nullptr;
+};
+
+TEST_F(SkinnedReaderWindowDpiTest, FrameGlyphsAndTextsAreDrawnAtTheWindowsDpi) {
+    const Drawn drawn = Measure(window, tab, block, dpi);
+    auto metricForDpi = reinterpret_cast<MetricForDpi>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetSystemMetricsForDpi")));
+    ASSERT_NE(metricForDpi, nullptr);
+    EXPECT_EQ(drawn.captionHeight, metricForDpi(SM_CYCAPTION, static_cast<UINT>(dpi)));
+    // The minimise glyph's bar as thick as the skin's glyph pen, scaled.
+    EXPECT_EQ(drawn.glyphRows, Scaled(BlockMetric(block, SKM_GLYPH_PEN), dpi));
+    ExpectTextsInTheSkinsFontsAt(drawn, dpi);
+}
+
+// Moved to a screen of another DPI (told by WM_DPICHANGED; under Wine the
+// frame stays the system's), the engine draws the frame's lines, the glyphs
+// and the texts for that DPI from then on.
+TEST_F(SkinnedReaderWindowDpiTest, AfterADpiChangeTheEngineDrawsAtTheNewDpi) {
+    const int otherDpi = dpi == 144 ? 96 : 144;
+    RECT suggested{};
+    GetWindowRect(window, &suggested);
+    suggested.right = suggested.left + MulDiv(suggested.right - suggested.left, otherDpi, dpi);
+    suggested.bottom = suggested.top + MulDiv(suggested.bottom - suggested.top, otherDpi, dpi);
+    SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(otherDpi, otherDpi), reinterpret_cast<LPARAM>(&suggested));
+    PumpFor(300);
+    const Drawn drawn = Measure(window, tab, block, otherDpi);
+    EXPECT_EQ(drawn.glyphRows, Scaled(BlockMetric(block, SKM_GLYPH_PEN), otherDpi));
+    ExpectTextsInTheSkinsFontsAt(drawn, otherDpi);
 }
 
 }  // namespace
