@@ -181,6 +181,9 @@ protected:
         tab = reader->Find("选择夹1").Handle();
         ASSERT_TRUE(PumpUntil([&] { return ListViewRowCount(reader->Find("超级列表框_分类")) > 0; }));
         PumpFor(300);
+        // The probes look for the active caption's colours: Wine activates a
+        // new window when the X server says so, which may come later.
+        ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == window; }));
     }
     void TearDown() override {
         reader.reset();
@@ -230,6 +233,7 @@ TEST_F(SkinnedReaderWindowDpiTest, AfterADpiChangeTheEngineDrawsAtTheNewDpi) {
     suggested.bottom = suggested.top + MulDiv(suggested.bottom - suggested.top, otherDpi, dpi);
     SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(otherDpi, otherDpi), reinterpret_cast<LPARAM>(&suggested));
     PumpFor(300);
+    ASSERT_EQ(GetForegroundWindow(), window);
     const Drawn drawn = Measure(window, tab, block, otherDpi);
     EXPECT_EQ(drawn.glyphRows, Scaled(BlockMetric(block, SKM_GLYPH_PEN), otherDpi));
     ExpectTextsInTheSkinsFontsAt(drawn, otherDpi);
