@@ -5,20 +5,12 @@
 
 #include <algorithm>
 
+#include "runtime/dpi_layout.h"
 #include "runtime/edit_appends.h"
+#include "runtime/screen_dpi.h"
 #include "runtime/window_state.h"
 
 namespace {
-
-HFONT FontFor(const ControlFont& font, WindowState& state) {
-    if (font.height == 0) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    HFONT made = CreateFontA(-font.height, 0, 0, 0, font.weight, FALSE, FALSE, FALSE,
-                             static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "");
-    if (!made) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    state.ownedFonts.push_back(made);
-    return made;
-}
 
 struct WindowClassAndStyle {
     const char* className;
@@ -60,6 +52,17 @@ void KeepLinesInsideClientArea(HWND edit) {
                    2 * want.bottom - got.bottom};
     SendMessageW(edit, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&corrected));
 }
+
+}  // namespace
+
+void RefitRichEditLines(HWND edit) {
+    // The rectangle set for the old size goes; the control's own for the
+    // new size is kept inside the client area as before.
+    SendMessageW(edit, EM_SETRECT, 0, 0);
+    KeepLinesInsideClientArea(edit);
+}
+
+namespace {
 
 void SetUpRichEdit(HWND edit) {
     SendMessageW(edit, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
@@ -109,7 +112,7 @@ WindowClassAndStyle StyleOf(const ControlForm& form) {
     return {WC_STATICA, style | SS_LEFT | SS_NOPREFIX, WS_EX_TRANSPARENT};
 }
 
-void SetUpListView(HWND list, const ControlForm& form) {
+void SetUpListView(HWND list, const ControlForm& form, int dpi) {
     DWORD exStyle = LVS_EX_FULLROWSELECT;
     if (form.flags & ControlFlag::GridLines) exStyle |= LVS_EX_GRIDLINES;
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, exStyle | LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES, exStyle);
@@ -121,7 +124,7 @@ void SetUpListView(HWND list, const ControlForm& form) {
         LVCOLUMNA lvc{};
         lvc.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
         lvc.fmt = LVCFMT_LEFT;
-        lvc.cx = column.width;
+        lvc.cx = ScaleToDpi(column.width, dpi);
         lvc.pszText = const_cast<char*>(column.title.c_str());
         lvc.iSubItem = index;
         SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&lvc));
@@ -137,14 +140,17 @@ std::shared_ptr<ControlState> CreateTabControl(HWND window, const TabForm& form,
     control->kind = ControlKind::TabControl;
     control->flags = ControlFlag::Visible;
     control->owner = window;
+    control->formPlace = {form.x, form.y, form.width, form.height};
+    control->formFont = form.font;
+    FormPlace place = PlaceAtDpi(control->formPlace, state.dpi);
     // No WS_CLIPCHILDREN: the transparent labels on the pages rely on the
     // tab control painting the background behind them. WS_EX_CONTROLPARENT
     // lets the Tab key walk into the pages.
     HWND tab = CreateWindowExA(WS_EX_CONTROLPARENT, WC_TABCONTROLA, "",
-                               WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, form.x, form.y, form.width,
-                               form.height, window, nullptr, GetModuleHandleA(nullptr), nullptr);
+                               WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, place.x, place.y, place.width,
+                               place.height, window, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!tab) return control;
-    SendMessageA(tab, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(form.font, state)), FALSE);
+    SendMessageA(tab, WM_SETFONT, reinterpret_cast<WPARAM>(FormFont(form.font, state)), FALSE);
     int index = 0;
     for (const Text& page : form.pages) {
         TCITEMA item{};
@@ -169,19 +175,24 @@ std::shared_ptr<ControlState> CreateFormControl(HWND tab, const ControlForm& for
     control->handler = form.handler;
     control->owner = GetParent(tab);
     control->labelText = form.text;
+    control->formPlace = {form.x, form.y, form.width, form.height};
+    control->formFont = form.font;
+    for (const ListColumn& column : form.columns) control->columnWidths.push_back(column.width);
 
     WindowClassAndStyle cls = StyleOf(form);
     bool rich = UseRichEdit(form);
+    control->richEdit = rich;
+    FormPlace place = PlaceAtDpi(control->formPlace, state.dpi);
     // A rich edit takes its text after its line ends are seen to.
-    HWND hwnd = CreateWindowExA(cls.exStyle, cls.className, rich ? "" : form.text.c_str(), cls.style, form.x, form.y,
-                                form.width, form.height, tab, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+    HWND hwnd = CreateWindowExA(cls.exStyle, cls.className, rich ? "" : form.text.c_str(), cls.style, place.x, place.y,
+                                place.width, place.height, tab, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                 GetModuleHandleA(nullptr), nullptr);
     if (!hwnd) return control;
     // Edits answer through the runtime's procedure from the start (a rich
     // edit does not tell its font by itself).
     if (form.kind == ControlKind::Edit) HandleEditMessages(hwnd, *control, rich);
-    SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(form.font, state)), FALSE);
-    if (form.kind == ControlKind::ListView) SetUpListView(hwnd, form);
+    SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FormFont(form.font, state)), FALSE);
+    if (form.kind == ControlKind::ListView) SetUpListView(hwnd, form, state.dpi);
     // Edits have no length limit (0 = the largest the control allows).
     if (form.kind == ControlKind::Edit) {
         if (rich) {

@@ -1,6 +1,8 @@
 #pragma once
 // A window's form as data: the window's own record plus one table of
-// controls. The runtime builds the real window from it (LoadWindow).
+// controls. The runtime builds the real window from it (LoadWindow). Every
+// place, size and font height is in pixels at 96 DPI; the runtime scales
+// them to the DPI of the window's screen.
 #include <functional>
 #include <utility>
 #include <vector>

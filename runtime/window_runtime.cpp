@@ -7,9 +7,11 @@
 #include <mutex>
 
 #include "runtime/control_factory.h"
+#include "runtime/dpi_layout.h"
 #include "runtime/list_redraw.h"
 #include "runtime/notification_header.h"
 #include "runtime/private_messages.h"
+#include "runtime/screen_dpi.h"
 #include "runtime/tab_pages.h"
 #include "runtime/window_state.h"
 
@@ -183,6 +185,16 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
                 return 0;
             }
             break;
+        case WM_DPICHANGED: {
+            // Moved to a screen of another DPI: the place the system
+            // suggests, then the form laid out again at the new DPI.
+            if (const auto* suggested = reinterpret_cast<const RECT*>(lParam)) {
+                SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                             suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            LayOutAtDpi(*window, LOWORD(wParam));
+            return 0;
+        }
         case WM_DESTROY:
             if (--openWindows == 0) PostQuitMessage(0);
             return 0;
@@ -245,7 +257,8 @@ Window LoadWindow(const WindowForm& form) {
         x = (GetSystemMetrics(SM_CXSCREEN) - form.width) / 2;
         y = (GetSystemMetrics(SM_CYSCREEN) - form.height) / 2;
     }
-    // Fixed border with caption, system menu and minimise box only.
+    // Fixed border with caption, system menu and minimise box only. Made at
+    // the form's size; sized for its screen's DPI below.
     DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
     HWND hwnd = CreateWindowExA(0, kWindowClassName, form.title.c_str(), style, x, y, form.width, form.height,
                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -253,6 +266,9 @@ Window LoadWindow(const WindowForm& form) {
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new std::shared_ptr<WindowState>(state)));
     state->hwnd = hwnd;
     ++openWindows;
+    // Laid out for the screen it opened on.
+    state->dpi = DpiOfWindow(hwnd);
+    FitNewWindowToDpi(hwnd, form, *state);
 
     state->tab = CreateTabControl(hwnd, form.tab, *state);
     HWND tab = state->tab->hwnd.load();

@@ -12,6 +12,11 @@
 #include "runtime/control.h"
 #include "runtime/window_form.h"
 
+// A place and size as the form gives them: pixels at 96 DPI.
+struct FormPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
 struct ControlState {
     Text name;
     ControlKind kind = ControlKind::Label;
@@ -20,6 +25,13 @@ struct ControlState {
     int id = 0;  // child-window id, also the list's redraw timer id
     ControlEvent event = ControlEvent::None;
     std::function<void()> handler;
+    // What the control is laid out from again when the window's DPI changes.
+    FormPlace formPlace;
+    ControlFont formFont;
+    bool richEdit = false;
+    // List views: each column's width at 96 DPI, the form's until the user
+    // sizes the column.
+    std::vector<int> columnWidths;
 
     std::atomic<HWND> hwnd{nullptr};
     // The top-level window: its thread does the work that must happen there.
@@ -46,6 +58,11 @@ struct WindowState {
     std::shared_ptr<ControlState> tab;
     std::vector<std::shared_ptr<ControlState>> controls;  // tab control excluded
     std::vector<HFONT> ownedFonts;
+    // The DPI the window is laid out at, and the default GUI font made for
+    // it when that is not the system's DPI (one of ownedFonts; window's
+    // thread only).
+    int dpi = 96;
+    HFONT defaultFont = nullptr;
     std::function<void(const Window&)> onCreated;
     // The tab control's procedure behind the runtime's, per window: a skin
     // engine may have put its own in front of the class's.

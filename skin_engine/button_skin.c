@@ -14,28 +14,30 @@ static void PaintButton(HWND hwnd, HDC dc, SkinnedWindow* entry) {
     int pressed = (state & BST_PUSHED) != 0;
     int focus = GetFocus() == hwnd;
     int enabled = IsWindowEnabled(hwnd);
+    const int dpi = SkinDpiOf(hwnd);
     SkinnedWindow* parent = FindSkinnedWindow(GetParent(hwnd));
     FillRect(dc, &client, parent && parent->kind == WK_TAB ? g_objects.pageBrush : g_objects.windowBrush);
     COLORREF face = g_skin.colours[pressed ? SKC_BUTTON_FACE_PRESSED
                                    : hot && enabled ? SKC_BUTTON_FACE_HOT
                                                            : SKC_BUTTON_FACE];
     COLORREF edge = g_skin.colours[focus ? SKC_FOCUS : SKC_BUTTON_BORDER];
-    FillRounded(dc, &client, g_skin.metrics[SKM_BUTTON_RADIUS], face, edge);
+    FillRounded(dc, &client, SkinScale(g_skin.metrics[SKM_BUTTON_RADIUS], dpi), face, edge, SkinScale(1, dpi));
 
     WCHAR text[128];
     int length = GetWindowTextW(hwnd, text, 128);
     RECT label = client;
-    if (pressed) OffsetRect(&label, 1, 1);
-    HGDIOBJ oldFont = SelectObject(dc, FontOrWindowFont(SKF_CONTROL, hwnd));
+    if (pressed) OffsetRect(&label, SkinScale(1, dpi), SkinScale(1, dpi));
+    HGDIOBJ oldFont = SelectObject(dc, FontOrWindowFont(SKF_CONTROL, hwnd, dpi));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, enabled ? g_skin.colours[SKC_BUTTON_TEXT] : g_skin.colours[SKC_BUTTON_BORDER]);
     if (length > 0) DrawTextW(dc, text, length, &label, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     if (focus) {
         if (g_skin.metrics[SKM_FOCUS_STYLE] == 1) {
-            RECT bar = {client.left + 6, client.bottom - 4, client.right - 6, client.bottom - 2};
+            RECT bar = {client.left + SkinScale(6, dpi), client.bottom - SkinScale(4, dpi),
+                        client.right - SkinScale(6, dpi), client.bottom - SkinScale(2, dpi)};
             FillSolid(dc, &bar, g_skin.colours[SKC_FOCUS]);
         } else {
-            InflateRect(&label, -4, -4);
+            InflateRect(&label, -SkinScale(4, dpi), -SkinScale(4, dpi));
             SetTextColor(dc, g_skin.colours[SKC_BUTTON_TEXT]);
             DrawFocusRect(dc, &label);
         }

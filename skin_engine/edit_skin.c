@@ -45,7 +45,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
         case WM_NCPAINT: {
             LRESULT result = CallNext(entry, hwnd, message, wParam, lParam);
-            DrawFlatClientEdge(hwnd, g_skin.colours[SKC_CONTROL_EDGE], g_skin.colours[SKC_EDIT_BG]);
+            DrawFlatClientEdge(hwnd, g_skin.colours[SKC_CONTROL_EDGE], g_skin.colours[SKC_EDIT_BG], SkinDpiOf(hwnd));
             return result;
         }
         case WM_CREATE: {

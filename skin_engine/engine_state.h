@@ -63,6 +63,8 @@ typedef struct SkinnedWindow {
     int active;
     int trackedWidth;
     int trackedHeight;
+    int trackedRadius;
+    int dpi; /* top-level windows: the DPI of the last WM_DPICHANGED, 0 before one */
 } SkinnedWindow;
 
 #define SKINNED_WINDOW_TABLE_SIZE 512
@@ -109,18 +111,33 @@ LRESULT ForwardNcDestroy(SkinnedWindow* entry, HWND hwnd, UINT message, WPARAM w
    children. True when handled; *result is then the answer. */
 int HandleChildColours(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
-/* Drawing helpers. */
+/* DPI (dpi_scale.c). A skin gives every length at 96 DPI; the engine draws
+   each window at the DPI of its screen. */
+#define SKIN_BASE_DPI 96
+int SkinDpiOf(HWND hwnd);
+/* value, in pixels at 96 DPI, at dpi: rounded to the nearest pixel. */
+int SkinScale(int value, int dpi);
+/* A GetSystemMetrics figure as the system gives it at dpi. */
+int SkinMetricAt(int index, int dpi);
+/* The skin's font of that slot at dpi, 0 when the block has none. */
+HFONT SkinFontAt(int slot, int dpi);
+void DeleteScaledFonts(void);
+
+/* Drawing helpers. Lines are "width" pixels thick, inside the rectangle. */
 void FillGradient(HDC dc, const RECT* rect, COLORREF top, COLORREF bottom);
 void FillSolid(HDC dc, const RECT* rect, COLORREF colour);
 void FrameSolid(HDC dc, const RECT* rect, COLORREF colour);
-void FillRounded(HDC dc, const RECT* rect, int radius, COLORREF fill, COLORREF edge);
+void FrameThick(HDC dc, const RECT* rect, COLORREF colour, int width);
+void FillRounded(HDC dc, const RECT* rect, int radius, COLORREF fill, COLORREF edge, int width);
 void DrawLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour, int width);
-void DrawFlatClientEdge(HWND hwnd, COLORREF outer, COLORREF inner);
+void DrawFlatClientEdge(HWND hwnd, COLORREF outer, COLORREF inner, int dpi);
 /* WM_PAINT / WM_PRINTCLIENT: paints into the DC that WM_PRINTCLIENT hands
    over (wParam), or between BeginPaint and EndPaint. */
 typedef void (*ClientPainter)(HWND hwnd, HDC dc, SkinnedWindow* entry);
 void PaintClient(HWND hwnd, WPARAM printDc, SkinnedWindow* entry, ClientPainter paint);
-HFONT FontOrWindowFont(int slot, HWND hwnd);
+/* The skin's font of the slot at dpi, else the window's own font (hwnd may
+   be 0), else the default GUI font. */
+HFONT FontOrWindowFont(int slot, HWND hwnd, int dpi);
 
 void* SkinMemset(void* destination, int value, unsigned count);
 

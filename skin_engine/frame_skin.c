@@ -14,6 +14,7 @@
 #define MESSAGE_DRAW_FRAME 0x00AF
 
 typedef struct FrameLayout {
+    int dpi;
     int width, height;
     RECT client;  /* in window coordinates */
     RECT caption; /* the caption band, in window coordinates */
@@ -41,6 +42,7 @@ static void Widen(int* left, int* right, int x) {
 
 static int ReadLayout(HWND hwnd, FrameLayout* layout) {
     SkinMemset(layout, 0, sizeof *layout);
+    layout->dpi = SkinDpiOf(hwnd);
     RECT window, client;
     if (!GetWindowRect(hwnd, &window) || !GetClientRect(hwnd, &client)) return 0;
     POINT origin = {0, 0};
@@ -53,7 +55,7 @@ static int ReadLayout(HWND hwnd, FrameLayout* layout) {
     layout->client.bottom = layout->client.top + client.bottom;
     layout->border = layout->client.left;
     if (layout->border < 1 || layout->client.top <= layout->border) return 0;
-    int captionBottom = layout->border + GetSystemMetrics(SM_CYCAPTION);
+    int captionBottom = layout->border + SkinMetricAt(SM_CYCAPTION, layout->dpi);
     if (captionBottom > layout->client.top || !GetMenu(hwnd)) captionBottom = layout->client.top;
     SetRect(&layout->caption, 1, 1, layout->width - 1, captionBottom);
 
@@ -77,28 +79,31 @@ static int ReadLayout(HWND hwnd, FrameLayout* layout) {
 }
 
 static void GlyphBox(const FrameLayout* layout, int left, int right, RECT* box) {
-    int inset = g_skin.metrics[SKM_GLYPH_INSET];
+    int inset = SkinScale(g_skin.metrics[SKM_GLYPH_INSET], layout->dpi);
     if (inset < 0) inset = 0;
     box->top = layout->border + inset;
     box->bottom = layout->caption.bottom - inset;
-    if (box->bottom - box->top < 6) {
+    if (box->bottom - box->top < SkinScale(6, layout->dpi)) {
         box->top = layout->border;
         box->bottom = layout->caption.bottom;
     }
     int side = box->bottom - box->top;
     int cell = right - left;
-    if (side > cell - 2) side = cell - 2;
+    if (side > cell - SkinScale(2, layout->dpi)) side = cell - SkinScale(2, layout->dpi);
     box->left = left + (cell - side) / 2;
     box->right = box->left + side;
 }
 
 static void DrawCaptionButton(HDC dc, const FrameLayout* layout, int left, int right, int code, int pressed,
                               COLORREF glyph) {
-    if (right - left < 6) return;
+    const int dpi = layout->dpi;
+    if (right - left < SkinScale(6, dpi)) return;
     RECT box;
     GlyphBox(layout, left, right, &box);
-    if (pressed) FillRounded(dc, &box, 2, g_skin.colours[SKC_GLYPH_PRESSED_BG], g_skin.colours[SKC_GLYPH_PRESSED_BG]);
-    int pen = g_skin.metrics[SKM_GLYPH_PEN];
+    if (pressed)
+        FillRounded(dc, &box, SkinScale(2, dpi), g_skin.colours[SKC_GLYPH_PRESSED_BG],
+                    g_skin.colours[SKC_GLYPH_PRESSED_BG], 1);
+    int pen = SkinScale(g_skin.metrics[SKM_GLYPH_PEN], dpi);
     if (pen < 1) pen = 1;
     int side = box.right - box.left;
     int m = side / 4 + 1;
@@ -116,7 +121,7 @@ static void DrawCaptionButton(HDC dc, const FrameLayout* layout, int left, int r
         }
         case HTMAXBUTTON: {
             RECT outline = {x1, y1, x2, y2};
-            FrameSolid(dc, &outline, glyph);
+            FrameThick(dc, &outline, glyph, SkinScale(1, dpi));
             RECT top = {x1, y1, x2, y1 + pen};
             FillSolid(dc, &top, glyph);
             break;
@@ -126,9 +131,10 @@ static void DrawCaptionButton(HDC dc, const FrameLayout* layout, int left, int r
 }
 
 static void DrawSystemGlyph(HWND hwnd, HDC dc, const FrameLayout* layout, COLORREF glyph) {
-    if (layout->sysRight - layout->sysLeft < 8) return;
+    if (layout->sysRight - layout->sysLeft < SkinScale(8, layout->dpi)) return;
     int captionHeight = layout->caption.bottom - layout->border;
-    int size = captionHeight >= 18 ? 16 : captionHeight - 2;
+    int iconSide = SkinMetricAt(SM_CXSMICON, layout->dpi);
+    int size = captionHeight >= iconSide + 2 ? iconSide : captionHeight - 2;
     int x = layout->sysLeft + (layout->sysRight - layout->sysLeft - size) / 2;
     int y = layout->border + (captionHeight - size) / 2;
     HICON icon = (HICON)SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0);
@@ -155,17 +161,24 @@ static void PaintFrame(HWND hwnd, SkinnedWindow* entry, int pressedCode) {
         /* A menu bar lies between caption and client: the default drew it. */
         ExcludeClipRect(dc, layout.border, layout.caption.bottom, layout.width - layout.border, layout.client.top);
     }
+    const int dpi = layout.dpi;
     int active = entry->active;
     RECT all = {0, 0, layout.width, layout.height};
     FillSolid(dc, &all, g_skin.colours[SKC_BORDER_INNER]);
     COLORREF top = g_skin.colours[active ? SKC_CAPTION_TOP : SKC_CAPTION_INACTIVE_TOP];
     COLORREF bottom = g_skin.colours[active ? SKC_CAPTION_BOTTOM : SKC_CAPTION_INACTIVE_BOTTOM];
     FillGradient(dc, &layout.caption, top, g_skin.metrics[SKM_CAPTION_GRADIENT] ? bottom : top);
-    FrameSolid(dc, &all, g_skin.colours[SKC_BORDER_OUTER]);
+    /* The lines grow with the DPI, as far as the system's border leaves room. */
+    int line = SkinScale(1, dpi);
+    if (line > layout.border) line = layout.border;
+    FrameThick(dc, &all, g_skin.colours[SKC_BORDER_OUTER], line);
     if (g_skin.metrics[SKM_BORDER_STYLE] == 1) {
+        int inner = line;
+        if (line + inner > layout.border) inner = layout.border - line;
+        if (inner < 1) inner = 1;
         RECT around = layout.client;
-        InflateRect(&around, 1, 1);
-        FrameSolid(dc, &around, g_skin.colours[SKC_BORDER_OUTER]);
+        InflateRect(&around, inner, inner);
+        FrameThick(dc, &around, g_skin.colours[SKC_BORDER_OUTER], inner);
     }
 
     COLORREF glyph = g_skin.colours[active ? SKC_GLYPH : SKC_CAPTION_TEXT_INACTIVE];
@@ -184,15 +197,15 @@ static void PaintFrame(HWND hwnd, SkinnedWindow* entry, int pressedCode) {
     if (length > 0) {
         RECT text = layout.caption;
         text.top = layout.border;
-        text.left = (layout.sysRight > layout.sysLeft ? layout.sysRight : layout.border) + 2 +
-                    g_skin.metrics[SKM_CAPTION_INDENT];
+        text.left = (layout.sysRight > layout.sysLeft ? layout.sysRight : layout.border) + SkinScale(2, dpi) +
+                    SkinScale(g_skin.metrics[SKM_CAPTION_INDENT], dpi);
         int rightmost = text.right - layout.border;
         if (layout.closeRight > layout.closeLeft) rightmost = layout.closeLeft;
         if (layout.maxRight > layout.maxLeft && layout.maxLeft < rightmost) rightmost = layout.maxLeft;
         if (layout.minRight > layout.minLeft && layout.minLeft < rightmost) rightmost = layout.minLeft;
-        text.right = rightmost - 4;
+        text.right = rightmost - SkinScale(4, dpi);
         if (text.right > text.left) {
-            HGDIOBJ oldFont = SelectObject(dc, FontOrWindowFont(SKF_CAPTION, 0));
+            HGDIOBJ oldFont = SelectObject(dc, FontOrWindowFont(SKF_CAPTION, 0, dpi));
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, g_skin.colours[active ? SKC_CAPTION_TEXT : SKC_CAPTION_TEXT_INACTIVE]);
             UINT align = g_skin.metrics[SKM_CAPTION_ALIGN] == 1 ? DT_CENTER : DT_LEFT;
@@ -246,11 +259,11 @@ static void TrackCaptionButton(HWND hwnd, int code) {
 
 /* Rounds the frame's top corners when the skin asks for it. */
 static void UpdateRegion(HWND hwnd, SkinnedWindow* entry) {
-    int radius = g_skin.metrics[SKM_CORNER_RADIUS];
-    if (radius <= 0) return;
+    if (g_skin.metrics[SKM_CORNER_RADIUS] <= 0) return;
+    int radius = SkinScale(g_skin.metrics[SKM_CORNER_RADIUS], SkinDpiOf(hwnd));
     if (IsIconic(hwnd)) {
         if (entry->trackedWidth) {
-            entry->trackedWidth = entry->trackedHeight = 0;
+            entry->trackedWidth = entry->trackedHeight = entry->trackedRadius = 0;
             SetWindowRgn(hwnd, 0, TRUE);
         }
         return;
@@ -258,9 +271,10 @@ static void UpdateRegion(HWND hwnd, SkinnedWindow* entry) {
     RECT window;
     if (!GetWindowRect(hwnd, &window)) return;
     int width = window.right - window.left, height = window.bottom - window.top;
-    if (width == entry->trackedWidth && height == entry->trackedHeight) return;
+    if (width == entry->trackedWidth && height == entry->trackedHeight && radius == entry->trackedRadius) return;
     entry->trackedWidth = width;
     entry->trackedHeight = height;
+    entry->trackedRadius = radius;
     HRGN rounded = CreateRoundRectRgn(0, 0, width + 1, height + 1, radius * 2, radius * 2);
     HRGN lower = CreateRectRgn(0, radius, width, height);
     if (rounded && lower && CombineRgn(rounded, rounded, lower, RGN_OR) != ERROR) {
@@ -331,6 +345,16 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         case WM_WINDOWPOSCHANGED:
             result = CallNext(entry, hwnd, message, wParam, lParam);
             if ((entry = FindSkinnedWindow(hwnd)) != 0) UpdateRegion(hwnd, entry);
+            return result;
+        case WM_DPICHANGED:
+            /* Known before the window takes its new place, so that the frame,
+               its corners and the children are drawn at the new DPI. */
+            if (LOWORD(wParam) > 0) entry->dpi = LOWORD(wParam);
+            result = CallNext(entry, hwnd, message, wParam, lParam);
+            if ((entry = FindSkinnedWindow(hwnd)) != 0) {
+                UpdateRegion(hwnd, entry);
+                PaintFrame(hwnd, entry, 0);
+            }
             return result;
         case WM_NCDESTROY:
             return ForwardNcDestroy(entry, hwnd, message, wParam, lParam);

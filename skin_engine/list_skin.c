@@ -30,7 +30,7 @@ LRESULT CALLBACK ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return CallNext(entry, hwnd, message, wParam, (LPARAM)g_skin.colours[SKC_LIST_TEXT]);
         case WM_NCPAINT: {
             LRESULT result = CallNext(entry, hwnd, message, wParam, lParam);
-            DrawFlatClientEdge(hwnd, g_skin.colours[SKC_CONTROL_EDGE], g_skin.colours[SKC_LIST_BG]);
+            DrawFlatClientEdge(hwnd, g_skin.colours[SKC_CONTROL_EDGE], g_skin.colours[SKC_LIST_BG], SkinDpiOf(hwnd));
             return result;
         }
         case WM_NCDESTROY:
@@ -45,13 +45,15 @@ static void PaintHeader(HWND hwnd, HDC dc, SkinnedWindow* entry) {
     (void)entry;
     RECT client;
     if (!GetClientRect(hwnd, &client)) return;
+    const int dpi = SkinDpiOf(hwnd);
+    const int line = SkinScale(1, dpi);
     COLORREF top = g_skin.colours[SKC_HEADER_TOP];
     COLORREF bottom = g_skin.metrics[SKM_HEADER_GRADIENT] ? g_skin.colours[SKC_HEADER_BOTTOM] : top;
     FillGradient(dc, &client, top, bottom);
-    RECT line = {client.left, client.bottom - 1, client.right, client.bottom};
-    FillSolid(dc, &line, g_skin.colours[SKC_HEADER_DIVIDER]);
+    RECT base = {client.left, client.bottom - line, client.right, client.bottom};
+    FillSolid(dc, &base, g_skin.colours[SKC_HEADER_DIVIDER]);
 
-    HGDIOBJ oldFont = SelectObject(dc, FontOrWindowFont(-1, hwnd));
+    HGDIOBJ oldFont = SelectObject(dc, FontOrWindowFont(-1, hwnd, dpi));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, g_skin.colours[SKC_HEADER_TEXT]);
     int count = (int)SendMessageW(hwnd, HDM_GETITEMCOUNT, 0, 0);
@@ -67,13 +69,13 @@ static void PaintHeader(HWND hwnd, HDC dc, SkinnedWindow* entry) {
         info.cchTextMax = 128;
         text[0] = 0;
         SendMessageW(hwnd, HDM_GETITEMW, (WPARAM)index, (LPARAM)&info);
-        RECT label = {item.left + 6, item.top, item.right - 6, item.bottom};
+        RECT label = {item.left + SkinScale(6, dpi), item.top, item.right - SkinScale(6, dpi), item.bottom};
         UINT align = (info.fmt & HDF_JUSTIFYMASK) == HDF_CENTER  ? DT_CENTER
                      : (info.fmt & HDF_JUSTIFYMASK) == HDF_RIGHT ? DT_RIGHT
                                                                  : DT_LEFT;
         if (label.right > label.left)
             DrawTextW(dc, text, -1, &label, align | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-        RECT divider = {item.right - 1, item.top + 3, item.right, item.bottom - 3};
+        RECT divider = {item.right - line, item.top + SkinScale(3, dpi), item.right, item.bottom - SkinScale(3, dpi)};
         FillSolid(dc, &divider, g_skin.colours[SKC_HEADER_DIVIDER]);
     }
     SelectObject(dc, oldFont);

@@ -46,6 +46,7 @@ static void Replace(HGDIOBJ* slot, HGDIOBJ made) {
 }
 
 void MakeSkinObjects(void) {
+    DeleteScaledFonts();
     for (int i = 0; i < SKF_FONT_COUNT; ++i)
         Replace((HGDIOBJ*)&g_objects.fonts[i], g_skin.hasFont[i] ? CreateFontIndirectW(&g_skin.fonts[i]) : 0);
     HBRUSH tile = MakeTileBrush();
@@ -59,6 +60,7 @@ void MakeSkinObjects(void) {
 }
 
 void DeleteSkinObjects(void) {
+    DeleteScaledFonts();
     for (int i = 0; i < SKF_FONT_COUNT; ++i) Replace((HGDIOBJ*)&g_objects.fonts[i], 0);
     Replace((HGDIOBJ*)&g_objects.windowBrush, 0);
     Replace((HGDIOBJ*)&g_objects.pageBrush, 0);
@@ -66,8 +68,9 @@ void DeleteSkinObjects(void) {
     Replace((HGDIOBJ*)&g_objects.listBrush, 0);
 }
 
-HFONT FontOrWindowFont(int slot, HWND hwnd) {
-    if (slot >= 0 && slot < SKF_FONT_COUNT && g_objects.fonts[slot]) return g_objects.fonts[slot];
+HFONT FontOrWindowFont(int slot, HWND hwnd, int dpi) {
+    HFONT skinFont = SkinFontAt(slot, dpi);
+    if (skinFont) return skinFont;
     HFONT own = hwnd ? (HFONT)SendMessageW(hwnd, WM_GETFONT, 0, 0) : 0;
     return own ? own : (HFONT)GetStockObject(DEFAULT_GUI_FONT);
 }
@@ -78,12 +81,15 @@ void FillSolid(HDC dc, const RECT* rect, COLORREF colour) {
     SetBkColor(dc, old);
 }
 
-void FrameSolid(HDC dc, const RECT* rect, COLORREF colour) {
+void FrameSolid(HDC dc, const RECT* rect, COLORREF colour) { FrameThick(dc, rect, colour, 1); }
+
+void FrameThick(HDC dc, const RECT* rect, COLORREF colour, int width) {
+    if (width < 1) width = 1;
     RECT edge;
-    edge = *rect; edge.bottom = edge.top + 1; FillSolid(dc, &edge, colour);
-    edge = *rect; edge.top = edge.bottom - 1; FillSolid(dc, &edge, colour);
-    edge = *rect; edge.right = edge.left + 1; FillSolid(dc, &edge, colour);
-    edge = *rect; edge.left = edge.right - 1; FillSolid(dc, &edge, colour);
+    edge = *rect; edge.bottom = edge.top + width; FillSolid(dc, &edge, colour);
+    edge = *rect; edge.top = edge.bottom - width; FillSolid(dc, &edge, colour);
+    edge = *rect; edge.right = edge.left + width; FillSolid(dc, &edge, colour);
+    edge = *rect; edge.left = edge.right - width; FillSolid(dc, &edge, colour);
 }
 
 static int Mix(int a, int b, int step, int steps) { return a + (b - a) * step / steps; }
@@ -104,14 +110,16 @@ void FillGradient(HDC dc, const RECT* rect, COLORREF top, COLORREF bottom) {
     }
 }
 
-void FillRounded(HDC dc, const RECT* rect, int radius, COLORREF fill, COLORREF edge) {
+void FillRounded(HDC dc, const RECT* rect, int radius, COLORREF fill, COLORREF edge, int width) {
+    if (width < 1) width = 1;
     if (radius <= 0) {
         FillSolid(dc, rect, fill);
-        FrameSolid(dc, rect, edge);
+        FrameThick(dc, rect, edge, width);
         return;
     }
     HBRUSH brush = CreateSolidBrush(fill);
-    HPEN pen = CreatePen(PS_SOLID, 1, edge);
+    /* A wider pen is kept inside the shape, as the thin one is. */
+    HPEN pen = CreatePen(width > 1 ? PS_INSIDEFRAME : PS_SOLID, width, edge);
     if (!brush || !pen) {
         if (brush) DeleteObject(brush);
         if (pen) DeleteObject(pen);
@@ -137,18 +145,24 @@ void DrawLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour, int width
     DeleteObject(pen);
 }
 
-/* Replaces the sunken 3-D edge of a WS_EX_CLIENTEDGE control by two flat
-   lines; the default has already drawn the scroll bars inside it. */
-void DrawFlatClientEdge(HWND hwnd, COLORREF outer, COLORREF inner) {
+/* Replaces the sunken 3-D edge of a WS_EX_CLIENTEDGE control by a flat
+   line and the inner colour up to the client area; the default has already
+   drawn the scroll bars inside it. */
+void DrawFlatClientEdge(HWND hwnd, COLORREF outer, COLORREF inner, int dpi) {
     if (!(GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE)) return;
     HDC dc = GetWindowDC(hwnd);
     if (!dc) return;
     RECT window;
     GetWindowRect(hwnd, &window);
+    /* The edge is as wide as the system makes it at the window's DPI. */
+    int edge = SkinMetricAt(SM_CXEDGE, dpi);
+    if (edge < 2) edge = 2;
+    int line = SkinScale(1, dpi);
+    if (line > edge - 1) line = edge - 1;
     RECT rect = {0, 0, window.right - window.left, window.bottom - window.top};
-    FrameSolid(dc, &rect, outer);
-    InflateRect(&rect, -1, -1);
-    FrameSolid(dc, &rect, inner);
+    FrameThick(dc, &rect, outer, line);
+    InflateRect(&rect, -line, -line);
+    FrameThick(dc, &rect, inner, edge - line);
     ReleaseDC(hwnd, dc);
 }
 

@@ -32,6 +32,8 @@ static void PaintTab(HWND hwnd, HDC dc, SkinnedWindow* entry) {
     (void)entry;
     RECT client;
     if (!GetClientRect(hwnd, &client)) return;
+    const int dpi = SkinDpiOf(hwnd);
+    const int line = SkinScale(1, dpi);
     int saved = SaveDC(dc);
     LeaveOutChildren(hwnd, dc);
     SetBrushOrgEx(dc, 0, 0, 0);
@@ -40,20 +42,20 @@ static void PaintTab(HWND hwnd, HDC dc, SkinnedWindow* entry) {
     RECT page = {client.left, stripBottom, client.right, client.bottom};
     FillRect(dc, &strip, g_objects.windowBrush);
     FillRect(dc, &page, g_objects.pageBrush);
-    FrameSolid(dc, &page, g_skin.colours[SKC_TAB_BORDER]);
+    FrameThick(dc, &page, g_skin.colours[SKC_TAB_BORDER], line);
 
-    HGDIOBJ oldFont = SelectObject(dc, FontOrWindowFont(SKF_CONTROL, hwnd));
+    HGDIOBJ oldFont = SelectObject(dc, FontOrWindowFont(SKF_CONTROL, hwnd, dpi));
     SetBkMode(dc, TRANSPARENT);
     int count = (int)SendMessageW(hwnd, TCM_GETITEMCOUNT, 0, 0);
     int selected = (int)SendMessageW(hwnd, TCM_GETCURSEL, 0, 0);
-    int radius = g_skin.metrics[SKM_TAB_RADIUS];
+    int radius = SkinScale(g_skin.metrics[SKM_TAB_RADIUS], dpi);
     for (int i = 0; i < count; ++i) {
         RECT item;
         if (!SendMessageW(hwnd, TCM_GETITEMRECT, (WPARAM)i, (LPARAM)&item)) continue;
         int isSelected = i == selected;
         if (isSelected) {
-            InflateRect(&item, 2, 0);
-            item.top -= 2;
+            InflateRect(&item, SkinScale(2, dpi), 0);
+            item.top -= SkinScale(2, dpi);
             if (item.top < 0) item.top = 0;
         }
         COLORREF face = g_skin.colours[isSelected ? SKC_TAB_SELECTED : SKC_TAB_UNSELECTED];
@@ -61,23 +63,23 @@ static void PaintTab(HWND hwnd, HDC dc, SkinnedWindow* entry) {
         shape.bottom += 1;
         if (radius > 0) {
             /* Rounded on top only: the lower part is drawn square over it. */
-            FillRounded(dc, &shape, radius, face, g_skin.colours[SKC_TAB_BORDER]);
+            FillRounded(dc, &shape, radius, face, g_skin.colours[SKC_TAB_BORDER], line);
             RECT lower = {shape.left, shape.top + radius, shape.right, shape.bottom};
             FillSolid(dc, &lower, face);
-            RECT left = {lower.left, lower.top, lower.left + 1, lower.bottom};
-            RECT right = {lower.right - 1, lower.top, lower.right, lower.bottom};
+            RECT left = {lower.left, lower.top, lower.left + line, lower.bottom};
+            RECT right = {lower.right - line, lower.top, lower.right, lower.bottom};
             FillSolid(dc, &left, g_skin.colours[SKC_TAB_BORDER]);
             FillSolid(dc, &right, g_skin.colours[SKC_TAB_BORDER]);
         } else {
             FillSolid(dc, &shape, face);
-            FrameSolid(dc, &shape, g_skin.colours[SKC_TAB_BORDER]);
+            FrameThick(dc, &shape, g_skin.colours[SKC_TAB_BORDER], line);
         }
         if (isSelected) {
             /* The selected tab opens into its page. */
-            RECT joint = {shape.left + 1, stripBottom - 1, shape.right - 1, stripBottom + 1};
+            RECT joint = {shape.left + line, stripBottom - line, shape.right - line, stripBottom + line};
             FillSolid(dc, &joint, face);
         } else {
-            RECT base = {shape.left, stripBottom, shape.right, stripBottom + 1};
+            RECT base = {shape.left, stripBottom, shape.right, stripBottom + line};
             FillSolid(dc, &base, g_skin.colours[SKC_TAB_BORDER]);
         }
         WCHAR text[128];
@@ -92,8 +94,8 @@ static void PaintTab(HWND hwnd, HDC dc, SkinnedWindow* entry) {
         RECT label = item;
         DrawTextW(dc, text, -1, &label, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         if (isSelected && GetFocus() == hwnd) {
-            InflateRect(&label, -3, -3);
-            FrameSolid(dc, &label, g_skin.colours[SKC_FOCUS]);
+            InflateRect(&label, -SkinScale(3, dpi), -SkinScale(3, dpi));
+            FrameThick(dc, &label, g_skin.colours[SKC_FOCUS], line);
         }
     }
     SelectObject(dc, oldFont);

@@ -25,3 +25,17 @@ COLORREF BlockColour(const unsigned char* block, int slot) {
     const unsigned char* colour = block + ReadBlockWord(block, entry + 4) + slot * SKIN_PALETTE_RECORD_SIZE;
     return RGB(colour[0], colour[1], colour[2]);
 }
+
+int BlockMetric(const unsigned char* block, int slot) {
+    std::size_t entry = DirectoryEntryOf(block, SKIN_TAG_METRICS);
+    if (!entry || static_cast<std::uint32_t>(slot) >= ReadBlockWord(block, entry + 8)) return 0;
+    const unsigned char* metric = block + ReadBlockWord(block, entry + 4) + slot * SKIN_METRIC_RECORD_SIZE;
+    return static_cast<std::int16_t>(metric[0] | (metric[1] << 8));
+}
+
+int BlockFontHeight(const unsigned char* block, int slot) {
+    std::size_t entry = DirectoryEntryOf(block, SKIN_TAG_FONTS);
+    if (!entry || static_cast<std::uint32_t>(slot) >= ReadBlockWord(block, entry + 8)) return 0;
+    const unsigned char* font = block + ReadBlockWord(block, entry + 4) + slot * SKIN_FONT_RECORD_SIZE;
+    return static_cast<std::int16_t>(font[SKIN_FONT_AT_HEIGHT] | (font[SKIN_FONT_AT_HEIGHT + 1] << 8));
+}

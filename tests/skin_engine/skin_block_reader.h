@@ -10,3 +10,7 @@ std::uint32_t ReadBlockWord(const unsigned char* block, std::size_t offset);
 std::size_t DirectoryEntryOf(const unsigned char* block, std::uint32_t tag);
 // A colour of the block's palette, by slot.
 COLORREF BlockColour(const unsigned char* block, int slot);
+// A metric of the block, by slot (0 when the block has none).
+int BlockMetric(const unsigned char* block, int slot);
+// The LOGFONT height of the block's font in that slot (0 when none).
+int BlockFontHeight(const unsigned char* block, int slot);
