@@ -342,6 +342,48 @@ TEST_F(BusyFeedbackTest, OverlappingTableOfContentsLoadsShowTheBackgroundCursorU
     }
 }
 
+// The pointer itself, read with GetCursorInfo while it rests over a list of
+// the window in front (real input: the pointer is shared with other tests): it changes as a load starts and ends, without any
+// move of the mouse.
+TEST_F(BusyFeedbackTest, ThePointerChangesAtOnceWithoutAMove) {
+    HWND main = reader->GetWindow().Handle();
+    SetWindowPos(main, HWND_TOPMOST, 16, 16, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    SetForegroundWindow(main);
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == main; }, 5000));
+    // Where the category list lies, and on the other page, which the table
+    // of contents turns to, the chapter list: the arrow on both.
+    HWND categories = Handle("超级列表框_分类");
+    RECT box{};
+    GetWindowRect(categories, &box);
+    const POINT over{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    ASSERT_TRUE(SetCursorPos(over.x, over.y));
+    ASSERT_TRUE(PumpUntil([&] {
+        POINT at{};
+        return GetCursorPos(&at) && at.x == over.x && at.y == over.y && WindowFromPoint(at) == categories;
+    }, 5000));
+    auto pointer = [] {
+        CURSORINFO info{};
+        info.cbSize = sizeof(info);
+        return GetCursorInfo(&info) ? Shape(info.hCursor) : "unknown";
+    };
+    ASSERT_TRUE(PumpUntil([&] { return pointer() == "arrow"; }, 5000)) << pointer();
+
+    const std::string toc = NewGate();
+    SetNovelRows({Books("novel/held?toc=first&gate=" + toc)});
+    std::string during = "never looked";
+    {
+        PumpLooks looks;
+        ASSERT_TRUE(looks.Post([&] { during = pointer(); }));
+        SelectAndDoubleClick("超级列表框_类别", 0);
+    }
+    EXPECT_EQ(during, "wait");
+    ASSERT_TRUE(PumpUntil([&] { return HeldAtGate(toc) == 1; }));
+    EXPECT_EQ(pointer(), "background");
+    ASSERT_TRUE(OpenGate(toc));
+    EXPECT_TRUE(PumpUntil([&] { return pointer() == "arrow"; }, 10000)) << pointer();
+    EXPECT_EQ(ListViewRowCount(Find("超级列表框_目录")), 3);
+}
+
 // Over the caption and the frame the system's cursors stay, busy or not.
 TEST_F(BusyFeedbackTest, TheFrameKeepsTheSystemsCursorsWhileBusy) {
     SetChapterRows({Books("chapter/two")});
