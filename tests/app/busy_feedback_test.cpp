@@ -279,7 +279,7 @@ TEST_F(BusyFeedbackTest, NestedFlowsKeepTheWaitCursorUntilTheOutermostEnds) {
 // after it until the table of contents has been filled.
 TEST_F(BusyFeedbackTest, ATableOfContentsLoadShowsTheBackgroundCursorUntilTheListIsFilled) {
     const std::string toc = NewGate();
-    SetNovelRows({Books("novel/held?toc=first&gate=" + toc)});
+    SetNovelRows({Books("novel/held?toc=first&toc_gate=" + toc)});
     SelectAndDoubleClick("超级列表框_类别", 0);
     ASSERT_TRUE(PumpUntil([&] { return HeldAtGate(toc) == 1; }));
     EXPECT_EQ(Unlike(kBackground), kNone);
@@ -318,7 +318,8 @@ TEST_F(BusyFeedbackTest, OverlappingTableOfContentsLoadsShowTheBackgroundCursorU
         ListViewDeleteAllRows(Find("超级列表框_目录"));
         const std::string older = NewGate();
         const std::string newer = NewGate();
-        SetNovelRows({Books("novel/held?toc=first&gate=" + older), Books("novel/held?toc=second&gate=" + newer)});
+        SetNovelRows({Books("novel/held?toc=first&toc_gate=" + older),
+                      Books("novel/held?toc=second&toc_gate=" + newer)});
         SelectAndDoubleClick("超级列表框_类别", 0);
         SelectAndDoubleClick("超级列表框_类别", 1);
         ASSERT_TRUE(PumpUntil([&] { return HeldAtGate(older) == 1 && HeldAtGate(newer) == 1; }));
@@ -369,7 +370,7 @@ TEST_F(BusyFeedbackTest, ThePointerChangesAtOnceWithoutAMove) {
     ASSERT_TRUE(PumpUntil([&] { return pointer() == "arrow"; }, 5000)) << pointer();
 
     const std::string toc = NewGate();
-    SetNovelRows({Books("novel/held?toc=first&gate=" + toc)});
+    SetNovelRows({Books("novel/held?toc=first&toc_gate=" + toc)});
     std::string during = "never looked";
     {
         PumpLooks looks;

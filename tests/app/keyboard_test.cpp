@@ -187,7 +187,7 @@ TEST_F(KeyboardTest, CtrlTabTurnsThePage) {
 // later, owns the novel list. Then Tab, also from inside a fetch.
 TEST_F(KeyboardTest, KeysWorkWhileAFetchPumps) {
     const std::string gate = NewGate();
-    SetRows("超级列表框_分类", {{"甲类", Stress("sort/1.html?hold=" + gate)}});
+    SetRows("超级列表框_分类", {{"甲类", Stress("sort/1.html?gate=" + gate)}});
     SetWindowTextA(Handle("编辑框3"), "青");
     ClickSearch();
     const std::vector<Row> searched = Rows("超级列表框_类别");

@@ -20,7 +20,7 @@ reader's tests and scripted answers for the HTTP client's tests:
   /fixture/NAME/...  the fixture sites of fixture_NAME.py; any of their pages
                      also takes
                        ?delay=MS  answer MS ms late
-                       ?hold=NAME answer once /__release?hold=NAME has
+                       ?gate=NAME answer once /__release?gate=NAME has
                                   come (site_gates.py)
                        ?cut=N     announce the whole body, send its first N
                                   bytes, then reset the connection once the
@@ -39,10 +39,10 @@ reader's tests and scripted answers for the HTTP client's tests:
                      every later request of fixture NAME waits a delay of 0
                      to MS ms drawn, in order of arrival, from a generator
                      seeded with S (max=0: no delays)
-  /__release?hold=NAME
+  /__release?gate=NAME
                      opens gate NAME: the fixture pages held there are
                      answered, later ones at once
-  /__held?hold=NAME  how many fixture requests wait at gate NAME now
+  /__held?gate=NAME  how many fixture requests wait at gate NAME now
   /auth/...          401 with a Basic challenge until the request carries
                      Authorization, then the raw request bytes as the body
   /redirect?to=X&case=lower&cookie=C
@@ -372,10 +372,10 @@ class Handler(socketserver.StreamRequestHandler):
                 site_traffic.set_delays(request.query_value("fixture"), int(seed), int(max_ms))
                 self.send(response(200, b"ok", "text/plain"))
         elif path == "/__release":
-            site_gates.release(request.query_value("hold"))
+            site_gates.release(request.query_value("gate"))
             self.send(response(200, b"ok", "text/plain"))
         elif path == "/__held":
-            self.send(response(200, str(site_gates.held(request.query_value("hold"))).encode(), "text/plain"))
+            self.send(response(200, str(site_gates.held(request.query_value("gate"))).encode(), "text/plain"))
         elif path.startswith("/fixture/"):
             # NAME~TAG is fixture NAME with its requests counted apart.
             counted, _, rest = path[len("/fixture/"):].partition("/")
@@ -389,11 +389,11 @@ class Handler(socketserver.StreamRequestHandler):
             self.send(response(200, text) if text is not None else not_found())
 
     def answer_fixture(self, request, counted, rest, drawn_delay):
-        # Any fixture page answers late when asked to (?delay=MS, ?hold=NAME),
+        # Any fixture page answers late when asked to (?delay=MS, ?gate=NAME),
         # or after the delay drawn for the fixture's requests.
-        hold = request.query_value("hold")
-        if hold:
-            site_gates.wait(hold)
+        gate = request.query_value("gate")
+        if gate:
+            site_gates.wait(gate)
         delay = request.query_value("delay", "0")
         time.sleep((int(delay) / 1000.0 if delay.isdigit() else 0.0) + drawn_delay)
         page = fixtures.fixture_page(counted.partition("~")[0], rest, request.base() + "fixture/" + counted + "/",

@@ -4,8 +4,9 @@ contents and chapter text flows.
 Novels: one cover block; two cover blocks (the second one counts); no cover
 block; a slow table of contents (?delay in the cover link); a table of
 contents at a dead address; one whose table of contents lists every chapter
-page below; novel/held?toc=NAME&gate=G, whose table of contents toc/NAME is
-held at the site's gate G (?hold=G in the cover link) until a test opens it. Chapter pages: two paragraphs with CR LF breaks, breaks of a lone
+page below; novel/held?toc=NAME&toc_gate=G, whose table of contents
+toc/NAME is held at the site's gate G (?gate=G in the cover link) until a
+test opens it. Chapter pages: two paragraphs with CR LF breaks, breaks of a lone
 line feed, a paragraph holding entities, a last paragraph with a single
 break, a slow chapter and a dead chapter address.
 """
@@ -35,8 +36,8 @@ def _novel(title, toc_paths):
 def _held_novel(base, query):
     values = urllib.parse.parse_qs(query)
     toc = values.get("toc", ["first"])[0]
-    gate = urllib.parse.quote(values.get("gate", [""])[0])
-    block = markup.cover_block("{0}toc/{1}?hold={2}".format(base, toc, gate), base + "cover/held.jpg", "候书")
+    gate = urllib.parse.quote(values.get("toc_gate", [""])[0])
+    block = markup.cover_block("{0}toc/{1}?gate={2}".format(base, toc, gate), base + "cover/held.jpg", "候书")
     return markup.novel_page("候书", "某作者", [block])
 
 

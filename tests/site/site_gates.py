@@ -1,8 +1,8 @@
 """Gates that hold fixture answers until a test opens them.
 
-A fixture page asked for with ?hold=NAME is answered only once
-/__release?hold=NAME has come, so that a test keeps a load running exactly
-as long as it needs, however slow the machine is; /__held?hold=NAME tells
+A fixture page asked for with ?gate=NAME is answered only once
+/__release?gate=NAME has come, so that a test keeps a load running exactly
+as long as it needs, however slow the machine is; /__held?gate=NAME tells
 how many requests wait at the gate now, so that the test knows its request
 has arrived. An opened gate stays open. No answer is held longer than
 HOLD_LIMIT_S: a test that died does not leave requests waiting for ever.
