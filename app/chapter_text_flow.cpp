@@ -2,9 +2,11 @@
 // paragraphs to 编辑框2, after every chapter asked for before it.
 #include "app/reader_window.h"
 #include "http/http_client.h"
+#include "runtime/busy_cursor.h"
 #include "runtime/control_services.h"
 
 void ReaderWindow::OnChapterDoubleClicked() {
+    const BusyScope busy(window_);
     // Taken before the fetch: a chapter double-clicked during it comes after.
     const ChapterAppendQueue::Ticket ticket = chapterQueue_.TakeTicket();
     Control chapters = Find("超级列表框_目录");

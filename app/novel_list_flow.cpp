@@ -2,10 +2,12 @@
 // 超级列表框_类别, one row per entry of the category page.
 #include "app/reader_window.h"
 #include "http/http_client.h"
+#include "runtime/busy_cursor.h"
 #include "runtime/control_services.h"
 #include "text/regex_object.h"
 
 void ReaderWindow::OnCategoryDoubleClicked() {
+    const BusyScope busy(window_);
     const unsigned request = ++novelListRequest_;
     Control novels = Find("超级列表框_类别");
     // The old list goes first, even when the fetch below fails.

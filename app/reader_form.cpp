@@ -42,7 +42,8 @@ WindowForm MakeReaderWindowForm() {
 
     ControlForm searchCaption{"透明标签2", ControlKind::Label, kCategories, 6, 25, 104, 32, "输入要搜索的小说:", Visible};
     ControlForm searchBox{"编辑框3", ControlKind::Edit, kCategories, 113, 28, 219, 29, "", Visible | TabStop};
-    ControlForm searchButton{"按钮1", ControlKind::PushButton, kCategories, 333, 27, 73, 29, "搜索", Visible | TabStop};
+    ControlForm searchButton{"按钮1", ControlKind::PushButton, kCategories, 333, 27, 73, 29, "搜索",
+                             Visible | TabStop | DefaultButton};
     searchButton.event = ControlEvent::Clicked;
 
     ControlForm statement{"透明标签4", ControlKind::Label, kCategories, 409, 28, 151, 367, ReaderStatement(), Visible};

@@ -2,6 +2,7 @@
 
 #include "app/reader_form.h"
 #include "http/http_client.h"
+#include "runtime/busy_cursor.h"
 #include "runtime/control_services.h"
 #include "runtime/window_runtime.h"
 #include "text/regex_object.h"
@@ -39,6 +40,7 @@ bool ReaderWindow::Load() {
 }
 
 void ReaderWindow::OnReaderWindowCreated() {
+    const BusyScope busy(window_);
     Text page = FetchPage(catalogue_.SiteRoot);
     FillCategoryList(page);
 }

@@ -6,9 +6,11 @@
 #include "app/reader_window.h"
 #include "app/search_key_encoding.h"
 #include "http/http_client.h"
+#include "runtime/busy_cursor.h"
 #include "runtime/control_services.h"
 
 void ReaderWindow::OnSearchClicked() {
+    const BusyScope busy(window_);
     const unsigned request = ++novelListRequest_;
     lastSearchRequest_ = request;
     ListViewDeleteAllRows(Find("超级列表框_类别"));

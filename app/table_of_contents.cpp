@@ -4,6 +4,7 @@
 
 #include "app/site_catalogue.h"
 #include "http/http_client.h"
+#include "runtime/busy_cursor.h"
 #include "runtime/control_services.h"
 #include "runtime/thread_start.h"
 #include "text/regex_object.h"
@@ -16,14 +17,26 @@ int TableOfContentsLoads::StartTocLoad(const Text& novelPage) {
     int count = regex.MatchCount();
     std::vector<Text> tocAddresses;
     for (int i = 1; i <= count; ++i) tocAddresses.push_back(regex.SubMatchText(i, 1));
+    std::uint64_t generation = 0;
     {
         std::lock_guard<std::mutex> lock(handOverMutex_);
         for (const Text& address : tocAddresses) LabelSetText(controls_.handOverLabel, address);
-        ++generation_;
+        generation = ++generation_;
+        if (!backgroundShown_) {
+            BeginBackgroundWork(controls_.window);
+            backgroundShown_ = true;
+        }
     }
     // The worker holds its own reference: the window may be gone before it ends.
-    StartThread([loads = shared_from_this()] { loads->TocWorker(); });
+    if (!StartThread([loads = shared_from_this()] { loads->TocWorker(); })) EndLoad(generation);
     return count;
+}
+
+void TableOfContentsLoads::EndLoad(std::uint64_t generation) {
+    std::lock_guard<std::mutex> lock(handOverMutex_);
+    if (generation != generation_.load() || !backgroundShown_) return;
+    EndBackgroundWork(controls_.window);
+    backgroundShown_ = false;
 }
 
 void TableOfContentsLoads::TocWorker() {
@@ -35,9 +48,11 @@ void TableOfContentsLoads::TocWorker() {
         generation = generation_.load();
     }
     // A newer load has started meanwhile: its worker reads the label itself.
-    if (!IsNewest(generation)) return;
-    Text page = FetchPage(address);
-    FillTableOfContents(page, generation);
+    if (IsNewest(generation)) {
+        Text page = FetchPage(address);
+        FillTableOfContents(page, generation);
+    }
+    EndLoad(generation);
 }
 
 int TableOfContentsLoads::FillTableOfContents(const Text& page, std::uint64_t generation) {

@@ -5,7 +5,9 @@
 // 超级列表框_目录. Loads may overlap (quick double-clicks on different novels):
 // every load gets a generation number, and only the newest one may touch the
 // list, so the list always ends up holding the chapters of the novel chosen
-// last, never a mix.
+// last, never a mix. From the start of a load until the newest one has
+// ended (filled the list, failed, or found itself overtaken), the pointer
+// over the window shows work in the background.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -17,6 +19,7 @@
 class TableOfContentsLoads : public std::enable_shared_from_this<TableOfContentsLoads> {
 public:
     struct Controls {
+        Window window;          // ReaderWindow: its pointer shows the loads
         Control handOverLabel;  // 透明标签3
         Control chapterList;    // 超级列表框_目录
         Control tabs;           // 选择夹1
@@ -54,13 +57,19 @@ public:
 
 private:
     bool IsNewest(std::uint64_t generation) const { return !abandoned_ && generation_.load() == generation; }
+    // Worker thread (or the main thread when no worker started): load
+    // `generation` is over; when it is the newest, so is the background work.
+    void EndLoad(std::uint64_t generation);
 
     const Controls controls_;
     // Keeps the label's address and the generation a consistent pair: the
     // main thread writes both under it, a worker reads both under it. Held
     // only around the label's stored text, never while waiting for a window.
+    // It also guards backgroundShown_: a load starting and the newest one
+    // ending decide about the pointer one after the other.
     std::mutex handOverMutex_;
     std::atomic<std::uint64_t> generation_{0};
+    bool backgroundShown_ = false;
     std::atomic<bool> abandoned_{false};
     // One fill at a time. Taken by workers only: the window's thread never
     // waits for it, so a worker may hold it while its messages are handled.

@@ -3,17 +3,20 @@
 // to a worker.
 #include "app/reader_window.h"
 #include "http/http_client.h"
+#include "runtime/busy_cursor.h"
 #include "runtime/control_services.h"
 
 std::shared_ptr<TableOfContentsLoads> ReaderWindow::TocLoads() {
     if (!tocLoads_) {
         tocLoads_ = std::make_shared<TableOfContentsLoads>(
-            TableOfContentsLoads::Controls{Find("透明标签3"), Find("超级列表框_目录"), Find("选择夹1")});
+            TableOfContentsLoads::Controls{window_, Find("透明标签3"), Find("超级列表框_目录"), Find("选择夹1")});
     }
     return tocLoads_;
 }
 
 void ReaderWindow::OnNovelDoubleClicked() {
+    // The table of contents loads in the background afterwards.
+    const BusyScope busy(window_);
     const unsigned request = ++novelRequest_;
     Control novels = Find("超级列表框_类别");
     int row = ListViewSelectedRow(novels);

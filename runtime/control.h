@@ -37,6 +37,7 @@ public:
     HWND Handle() const;
     // The control of the form with that name (the tab control included).
     Control Find(const Text& name) const;
+    WindowState* State() const { return state_.get(); }
 
 private:
     std::shared_ptr<WindowState> state_;

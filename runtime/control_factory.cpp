@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "runtime/busy_cursor.h"
 #include "runtime/dpi_layout.h"
 #include "runtime/edit_appends.h"
 #include "runtime/screen_dpi.h"
@@ -104,7 +105,8 @@ WindowClassAndStyle StyleOf(const ControlForm& form) {
             return {"RichEdit20W", style, WS_EX_CLIENTEDGE};
         }
         case ControlKind::PushButton:
-            return {WC_BUTTONA, style | BS_PUSHBUTTON, 0};
+            style |= form.flags & ControlFlag::DefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+            return {WC_BUTTONA, style, 0};
         case ControlKind::Label:
         case ControlKind::TabControl:
             break;
@@ -192,7 +194,10 @@ std::shared_ptr<ControlState> CreateFormControl(HWND tab, const ControlForm& for
     // edit does not tell its font by itself).
     if (form.kind == ControlKind::Edit) HandleEditMessages(hwnd, *control, rich);
     SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FormFont(form.font, state)), FALSE);
-    if (form.kind == ControlKind::ListView) SetUpListView(hwnd, form, state.dpi);
+    if (form.kind == ControlKind::ListView) {
+        SetUpListView(hwnd, form, state.dpi);
+        ShowWorkCursorOver(reinterpret_cast<HWND>(SendMessageA(hwnd, LVM_GETHEADER, 0, 0)));
+    }
     // Edits have no length limit (0 = the largest the control allows).
     if (form.kind == ControlKind::Edit) {
         if (rich) {

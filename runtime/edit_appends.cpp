@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "runtime/busy_cursor.h"
 #include "runtime/paragraph_breaks.h"
 #include "runtime/private_messages.h"
 #include "runtime/window_state.h"
@@ -76,6 +77,10 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return request == PrivateRequest::FlushEdit ? 1 : 0;
     }
     switch (message) {
+        case WM_SETCURSOR:
+            // The rich edit sets its I-beam without asking its parent.
+            if (ShowWorkCursor(hwnd, lParam)) return TRUE;
+            break;
         case WM_SETFONT:
             if (box->rich) box->font = reinterpret_cast<HFONT>(wParam);
             break;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "runtime/dialog_keys.h"
 #include "runtime/notification_header.h"
 
 void ProcessPendingEvents() {
@@ -10,6 +11,8 @@ void ProcessPendingEvents() {
         if (msg.message == WM_QUIT) return;
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return;
         if (IsForgedNotification(msg)) continue;
+        // The keyboard works as in the message loop, also while a fetch pumps.
+        if (HandleDialogKeys(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

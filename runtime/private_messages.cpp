@@ -69,7 +69,7 @@ bool ReadPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam, PrivateReque
     auto packed = static_cast<DWORD>(lParam);
     DWORD number = packed >> 24;
     if (number < static_cast<DWORD>(PrivateRequest::SuspendListRedraw) ||
-        number > static_cast<DWORD>(PrivateRequest::FlushEdit)) {
+        number > static_cast<DWORD>(PrivateRequest::RefreshCursor)) {
         return false;
     }
     request = static_cast<PrivateRequest>(number);

@@ -17,6 +17,9 @@ enum class PrivateRequest : unsigned {
     RefreshLabel,
     // To an edit: take the text gathered in its record. No argument.
     FlushEdit,
+    // To the top-level window: show the pointer its work in progress asks
+    // for now (runtime/busy_cursor.h). No argument.
+    RefreshCursor,
 };
 
 // The argument travels in 24 bits: larger numbers arrive as kLargestArgument,

@@ -27,6 +27,7 @@ constexpr unsigned MultiLine = 1u << 3;        // edits: wraps at the box's widt
 constexpr unsigned VerticalScroll = 1u << 4;   // edits
 constexpr unsigned GridLines = 1u << 5;        // list views
 constexpr unsigned ClickableHeader = 1u << 6;  // list views
+constexpr unsigned DefaultButton = 1u << 7;    // push buttons: the one Enter clicks
 }  // namespace ControlFlag
 
 enum class ControlEvent {

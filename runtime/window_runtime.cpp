@@ -6,7 +6,9 @@
 #include <atomic>
 #include <mutex>
 
+#include "runtime/busy_cursor.h"
 #include "runtime/control_factory.h"
+#include "runtime/dialog_keys.h"
 #include "runtime/dpi_layout.h"
 #include "runtime/list_redraw.h"
 #include "runtime/notification_header.h"
@@ -34,26 +36,11 @@ WindowState* StateOf(HWND hwnd) {
     return holder ? holder->get() : nullptr;
 }
 
-ControlState* ControlByHandle(WindowState& window, HWND hwnd) {
-    if (!hwnd) return nullptr;
-    for (auto& control : window.controls) {
-        if (control->hwnd.load() == hwnd) return control.get();
-    }
-    return nullptr;
-}
-
 ControlState* ControlById(WindowState& window, UINT_PTR id) {
     for (auto& control : window.controls) {
         if (static_cast<UINT_PTR>(control->id) == id) return control.get();
     }
     return nullptr;
-}
-
-void RunHandler(const ControlState& control, ControlEvent event) {
-    if (control.event != event || !control.handler) return;
-    // A copy: the handler may run events of its own that touch the record.
-    std::function<void()> handler = control.handler;
-    handler();
 }
 
 // Messages that the controls send to their parent, the tab control, and
@@ -115,6 +102,8 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
         return CallWindowProcW(previous, hwnd, message, wParam, lParam);
     }
+    // The controls ask their parent, the tab, before they set the pointer.
+    if (message == WM_SETCURSOR && ShowWorkCursor(hwnd, lParam)) return TRUE;
     LRESULT result = 0;
     if (HandleControlMessage(*window, message, wParam, lParam, result)) return result;
     return CallWindowProcW(previous, hwnd, message, wParam, lParam);
@@ -155,6 +144,9 @@ void HandlePrivateRequest(HWND hwnd, WindowState& window, PrivateRequest request
         case PrivateRequest::RefreshLabel:
             if (control && control->kind == ControlKind::Label) RefreshLabel(*control);
             break;
+        case PrivateRequest::RefreshCursor:
+            RefreshWorkCursor(hwnd);
+            break;
         case PrivateRequest::FlushEdit:
             break;
     }
@@ -179,6 +171,12 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             }
             break;
         }
+        case WM_SETCURSOR:
+            if (ShowWorkCursor(hwnd, lParam)) return TRUE;
+            break;
+        case DM_GETDEFID:
+            if (int id = DefaultButtonId(*window)) return MAKELRESULT(id, DC_HASDEFID);
+            break;
         case WM_TIMER:
             if (ControlState* list = ControlById(*window, wParam)) {
                 OnListRedrawTimer(hwnd, *list);
@@ -237,6 +235,8 @@ bool IsRuntimeWindow(HWND hwnd) {
 }
 
 }  // namespace
+
+WindowState* RuntimeWindowOf(HWND hwnd) { return IsRuntimeWindow(hwnd) ? StateOf(hwnd) : nullptr; }
 
 bool StartRuntime() {
     InitCommonControls6();
@@ -303,9 +303,7 @@ void RunMessageLoop() {
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         if (IsForgedNotification(msg)) continue;
-        // Tab and arrow keys move between the controls of the window.
-        HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-        if (IsRuntimeWindow(root) && IsDialogMessageA(root, &msg)) continue;
+        if (HandleDialogKeys(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

@@ -67,4 +67,28 @@ struct WindowState {
     // The tab control's procedure behind the runtime's, per window: a skin
     // engine may have put its own in front of the class's.
     std::atomic<WNDPROC> tabPreviousProc{nullptr};
+    // Work in progress that the pointer shows (runtime/busy_cursor.h).
+    std::atomic<int> busy{0};
+    std::atomic<int> backgroundWork{0};
 };
+
+// On the window's thread: the record of hwnd when it is one of the runtime's
+// top-level windows; null for any other window.
+WindowState* RuntimeWindowOf(HWND hwnd);
+
+// The control of the window whose window is hwnd; null for none.
+inline ControlState* ControlByHandle(WindowState& window, HWND hwnd) {
+    if (!hwnd) return nullptr;
+    for (auto& control : window.controls) {
+        if (control->hwnd.load() == hwnd) return control.get();
+    }
+    return nullptr;
+}
+
+// Runs the control's handler when event is the one it is bound to.
+inline void RunHandler(const ControlState& control, ControlEvent event) {
+    if (control.event != event || !control.handler) return;
+    // A copy: the handler may run events of its own that touch the record.
+    std::function<void()> handler = control.handler;
+    handler();
+}

@@ -1,5 +1,6 @@
 #pragma once
-// A ReaderWindow on the "books" fixture site, driven as a user drives it:
+// A ReaderWindow on the "books" fixture site (or another root), driven as a
+// user drives it:
 // rows are selected and double-clicked through the window's messages, and
 // the results are read back from the controls.
 #include <gtest/gtest.h>
@@ -27,8 +28,11 @@ public:
 protected:
     static void SetUpTestSuite() { StartRuntime(); }
 
+    // The catalogue's root.
+    virtual Text SiteRoot() const { return Books(""); }
+
     void SetUp() override {
-        reader = std::make_unique<ReaderWindow>(SiteCatalogue{TestSiteAddress("fixture/books/")});
+        reader = std::make_unique<ReaderWindow>(SiteCatalogue{SiteRoot()});
         ASSERT_TRUE(reader->Load());
     }
     void TearDown() override {

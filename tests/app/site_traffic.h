@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "tests/support/test_site.h"
@@ -48,6 +49,15 @@ inline FixtureTraffic TrafficOf(const std::string& fixture) {
                 &traffic.most);
     return traffic;
 }
+
+// Gate NAME of the test site: a fixture page asked for with ?gate=NAME is
+// answered once the gate is open. Requests waiting there now (-1 when the
+// site did not answer), and the opening, for good.
+inline int HeldAtGate(const std::string& gate) {
+    const std::string answer = AskTestSite("__held?gate=" + gate);
+    return answer.empty() ? -1 : std::atoi(answer.c_str());
+}
+inline bool OpenGate(const std::string& gate) { return AskTestSite("__release?gate=" + gate) == "ok"; }
 
 // Every later request of the fixture waits 0 to maxMs ms, drawn in order of
 // arrival from seed (maxMs 0: no delays).

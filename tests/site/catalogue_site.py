@@ -20,6 +20,8 @@ reader's tests and scripted answers for the HTTP client's tests:
   /fixture/NAME/...  the fixture sites of fixture_NAME.py; any of their pages
                      also takes
                        ?delay=MS  answer MS ms late
+                       ?gate=NAME answer once /__release?gate=NAME has
+                                  come (site_gates.py)
                        ?cut=N     announce the whole body, send its first N
                                   bytes, then reset the connection once the
                                   client has acknowledged them and (when it
@@ -37,6 +39,10 @@ reader's tests and scripted answers for the HTTP client's tests:
                      every later request of fixture NAME waits a delay of 0
                      to MS ms drawn, in order of arrival, from a generator
                      seeded with S (max=0: no delays)
+  /__release?gate=NAME
+                     opens gate NAME: the fixture pages held there are
+                     answered, later ones at once
+  /__held?gate=NAME  how many fixture requests wait at gate NAME now
   /auth/...          401 with a Basic challenge until the request carries
                      Authorization, then the raw request bytes as the body
   /redirect?to=X&case=lower&cookie=C
@@ -79,6 +85,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fixtures  # noqa: E402
 import library  # noqa: E402
 import markup  # noqa: E402
+import site_gates  # noqa: E402
 import site_traffic  # noqa: E402
 from classics_library import ClassicsLibrary  # noqa: E402
 from search_key import search_key  # noqa: E402
@@ -364,6 +371,11 @@ class Handler(socketserver.StreamRequestHandler):
             else:
                 site_traffic.set_delays(request.query_value("fixture"), int(seed), int(max_ms))
                 self.send(response(200, b"ok", "text/plain"))
+        elif path == "/__release":
+            site_gates.release(request.query_value("gate"))
+            self.send(response(200, b"ok", "text/plain"))
+        elif path == "/__held":
+            self.send(response(200, str(site_gates.held(request.query_value("gate"))).encode(), "text/plain"))
         elif path.startswith("/fixture/"):
             # NAME~TAG is fixture NAME with its requests counted apart.
             counted, _, rest = path[len("/fixture/"):].partition("/")
@@ -377,8 +389,11 @@ class Handler(socketserver.StreamRequestHandler):
             self.send(response(200, text) if text is not None else not_found())
 
     def answer_fixture(self, request, counted, rest, drawn_delay):
-        # Any fixture page answers late when asked to (?delay=MS), or after
-        # the delay drawn for the fixture's requests.
+        # Any fixture page answers late when asked to (?delay=MS, ?gate=NAME),
+        # or after the delay drawn for the fixture's requests.
+        gate = request.query_value("gate")
+        if gate:
+            site_gates.wait(gate)
         delay = request.query_value("delay", "0")
         time.sleep((int(delay) / 1000.0 if delay.isdigit() else 0.0) + drawn_delay)
         page = fixtures.fixture_page(counted.partition("~")[0], rest, request.base() + "fixture/" + counted + "/",

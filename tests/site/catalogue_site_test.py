@@ -222,6 +222,38 @@ class FixtureAnswerTest(SiteTestCase):
         get(self.port, "/fixture/books/")  # another fixture's requests are its own
         self.assertEqual(counts(), [0, 1, 1])
 
+    def test_a_held_page_is_answered_once_its_gate_opens(self):
+        def held(name):
+            return get(self.port, "/__held?gate=" + name).partition(b"\r\n\r\n")[2]
+
+        answers = []
+        waiting = [threading.Thread(target=lambda: answers.append(get(self.port, "/fixture/stress/toc/1.html?gate=g1")))
+                   for _ in range(2)]
+        for thread in waiting:
+            thread.start()
+        deadline = time.monotonic() + 5
+        while held("g1") != b"2" and time.monotonic() < deadline:
+            time.sleep(0.01)
+        self.assertEqual(held("g1"), b"2")
+        self.assertEqual(held("g2"), b"0")
+        self.assertEqual(answers, [])
+        # Another gate's release lets its own pages through, nothing else.
+        self.assertEqual(get(self.port, "/__release?gate=g2").partition(b"\r\n\r\n")[2], b"ok")
+        self.assertIn(b"200 OK", get(self.port, "/fixture/stress/toc/2.html?gate=g2"))
+        self.assertEqual((held("g1"), answers), (b"2", []))
+        get(self.port, "/__release?gate=g1")
+        for thread in waiting:
+            thread.join(5)
+        whole = get(self.port, "/fixture/stress/toc/1.html").partition(b"\r\n\r\n")[2]
+        self.assertEqual([a.partition(b"\r\n\r\n")[2] for a in answers], [whole, whole])
+        self.assertEqual(held("g1"), b"0")
+        # An open gate stays open.
+        self.assertEqual(get(self.port, "/fixture/stress/toc/1.html?gate=g1").partition(b"\r\n\r\n")[2], whole)
+        # ?hold=MS of the exit fixture is its own timed hold, no gate.
+        started = time.monotonic()
+        self.assertIn(b"200 OK", get(self.port, "/fixture/exit/toc/short?hold=300"))
+        self.assertLess(time.monotonic() - started, 5)
+
     def test_a_tagged_fixture_is_the_same_site_counted_apart(self):
         tagged = get(self.port, "/fixture/stress~mine/sort/2.html").partition(b"\r\n\r\n")[2]
         self.assertIn(b"http://h/fixture/stress~mine/novel/6.html", tagged)

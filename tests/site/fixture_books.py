@@ -4,11 +4,15 @@ contents and chapter text flows.
 Novels: one cover block; two cover blocks (the second one counts); no cover
 block; a slow table of contents (?delay in the cover link); a table of
 contents at a dead address; one whose table of contents lists every chapter
-page below. Chapter pages: two paragraphs with CR LF breaks, breaks of a lone
+page below; novel/held?toc=NAME&toc_gate=G, whose table of contents
+toc/NAME is held at the site's gate G (?gate=G in the cover link) until a
+test opens it. Chapter pages: two paragraphs with CR LF breaks, breaks of a lone
 line feed, a paragraph holding entities, a last paragraph with a single
 break, a slow chapter and a dead chapter address.
 """
 
+
+import urllib.parse
 
 import markup
 
@@ -27,6 +31,14 @@ def _novel(title, toc_paths):
                   for toc in toc_paths(base)]
         return markup.novel_page(title, "某作者", blocks)
     return build
+
+
+def _held_novel(base, query):
+    values = urllib.parse.parse_qs(query)
+    toc = values.get("toc", ["first"])[0]
+    gate = urllib.parse.quote(values.get("toc_gate", [""])[0])
+    block = markup.cover_block("{0}toc/{1}?gate={2}".format(base, toc, gate), base + "cover/held.jpg", "候书")
+    return markup.novel_page("候书", "某作者", [block])
 
 
 def _toc(title, links):
@@ -69,6 +81,7 @@ PAGES = {
     "novel/slow": _novel("慢书", lambda base: ["toc/slow?delay=1500"]),
     "novel/dead": _novel("断链", lambda base: [dead_address(base, "toc")]),
     "novel/reading": _novel("读本", lambda base: ["toc/reading"]),
+    "novel/held": _held_novel,
     "toc/first": _toc("第一部", lambda base: TOC_FIRST),
     "toc/second": _toc("第二部", lambda base: TOC_SECOND),
     "toc/slow": _toc("慢书", lambda base: TOC_SLOW),
