@@ -23,8 +23,8 @@ mkdir -p "$QH_BENCH_DIR"
 # The port that the start-up benchmark's reader was built to read.
 port=$(sed -n 's/^QH_BENCH_SITE_PORT:STRING=//p' "$build/CMakeCache.txt")
 pidfile="$QH_BENCH_DIR/bench-site.pid"
-python3 tests/site/catalogue_site.py --port "$port" --daemon "$pidfile"
-trap 'python3 tests/site/catalogue_site.py --stop "$pidfile" >/dev/null 2>&1 || true' EXIT
+python3 tests/site/test_site.py --port "$port" --daemon "$pidfile"
+trap 'python3 tests/site/test_site.py --stop "$pidfile" >/dev/null 2>&1 || true' EXIT
 site="http://127.0.0.1:$port/"
 
 echo "== runtime services in the reader's call patterns"
