@@ -14,16 +14,17 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     bash scripts/setup.sh
     cmake --preset windows-x86 -B "$build"
 fi
-cmake --build "$build" -j2 --target list_fill_benchmark reader_flows_benchmark
+cmake --build "$build" -j2 --target list_fill_benchmark reader_flows_benchmark \
+    QingheReaderOnBenchSite startup_floor reader_window_driver
 
 export QH_BENCH_DIR="$root/$build/bench"
 mkdir -p "$QH_BENCH_DIR"
 
-# A port nobody listens on.
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')
+# The port that the start-up benchmark's reader was built to read.
+port=$(sed -n 's/^QH_BENCH_SITE_PORT:STRING=//p' "$build/CMakeCache.txt")
 pidfile="$QH_BENCH_DIR/bench-site.pid"
-python3 tests/site/catalogue_site.py --port "$port" --daemon "$pidfile"
-trap 'python3 tests/site/catalogue_site.py --stop "$pidfile" >/dev/null 2>&1 || true' EXIT
+python3 tests/site/test_site.py --port "$port" --daemon "$pidfile"
+trap 'python3 tests/site/test_site.py --stop "$pidfile" >/dev/null 2>&1 || true' EXIT
 site="http://127.0.0.1:$port/"
 
 echo "== runtime services in the reader's call patterns"
@@ -31,3 +32,8 @@ scripts/wine-run "$build/benchmarks/list_fill_benchmark.exe" | iconv -f GBK -t U
 echo
 echo "== reader flows over $site"
 scripts/wine-run "$build/benchmarks/reader_flows_benchmark.exe" "$site" | iconv -f GBK -t UTF-8
+echo
+echo "== the real program: start-up and memory over ${site}fixture/bench/"
+python3 benchmarks/startup_memory.py --reader "$build/benchmarks/QingheReaderOnBenchSite.exe" \
+    --floor "$build/benchmarks/startup_floor.exe" --driver "$build/tests/app/reader_window_driver.exe" \
+    --site "${site}fixture/bench/" --wine-run scripts/wine-run

@@ -24,8 +24,8 @@ QH_BENCH_DIR="$bench" "$root/scripts/wine-run" cmd /c exit 0
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')
 pidfile="$bench/dpi-shots-site.pid"
-python3 "$root/tests/site/catalogue_site.py" --port "$port" --daemon "$pidfile"
-trap 'python3 "$root/tests/site/catalogue_site.py" --stop "$pidfile" >/dev/null 2>&1 || true' EXIT
+python3 "$root/catalogue_site/catalogue_site.py" --port "$port" --daemon "$pidfile"
+trap 'python3 "$root/catalogue_site/catalogue_site.py" --stop "$pidfile" >/dev/null 2>&1 || true' EXIT
 
 # Host paths as Wine sees them: the host's root is drive Z:.
 WindowsPath() { local path=$1; echo "Z:${path//\//\\}"; }

@@ -48,17 +48,17 @@ else
             >"$classics/npm.log" 2>&1 || echo "run: npm could not fetch chinese-poetry@$classics_version (see $classics/npm.log)"
     fi
     library_option=()
-    if [ -f "$package/package.json" ] && python3 tests/site/classics_convert.py "$package" "$library"; then
+    if [ -f "$package/package.json" ] && python3 catalogue_site/classics_convert.py "$package" "$library"; then
         library_option=(--library "$library")
     else
         library=""
         echo "run: no classics library; the site serves the generated library"
     fi
-    python3 tests/site/catalogue_site.py --port "$port" "${library_option[@]}" --daemon "$run/site.pid"
+    python3 catalogue_site/catalogue_site.py --port "$port" "${library_option[@]}" --daemon "$run/site.pid"
 fi
 
 stop_site() {
-    [ -n "$port" ] && python3 tests/site/catalogue_site.py --stop "$run/site.pid"
+    [ -n "$port" ] && python3 catalogue_site/catalogue_site.py --stop "$run/site.pid"
     return 0
 }
 trap stop_site EXIT

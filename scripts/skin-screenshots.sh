@@ -25,8 +25,8 @@ mkdir -p "$QH_BENCH_DIR"
 if [ -z "$site" ]; then
     port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')
     pidfile="$QH_BENCH_DIR/skins-site.pid"
-    python3 "$root/tests/site/catalogue_site.py" --port "$port" --daemon "$pidfile"
-    trap 'python3 "$root/tests/site/catalogue_site.py" --stop "$pidfile" >/dev/null 2>&1 || true' EXIT
+    python3 "$root/catalogue_site/catalogue_site.py" --port "$port" --daemon "$pidfile"
+    trap 'python3 "$root/catalogue_site/catalogue_site.py" --stop "$pidfile" >/dev/null 2>&1 || true' EXIT
     site="http://127.0.0.1:$port/"
 fi
 

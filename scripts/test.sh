@@ -8,23 +8,45 @@ cd "$root"
 
 bash scripts/setup.sh
 
-# The Windows program and its tests under Wine, then the in-memory module
-# loader natively under sanitizers with its fuzz run. Both always run; the
-# command fails if either does. Extra arguments go to both ctest runs.
+# The Windows program and its tests under Wine, and the in-memory module
+# loader natively under sanitizers with its fuzz run. Both are built first;
+# then both test runs go side by side (the fuzz run keeps one core busy for
+# its 90 s, the Wine tests mostly wait on each other), the native run's
+# report printed after the Windows one. The command fails if either fails.
+# Extra arguments go to both ctest runs.
 status=0
 # Deaths of Wine itself by a signal, one line each (scripts/wine-run): every
 # one failed its test, and the summary below counts them for this run.
 deaths=build/windows-x86/bench/wine-signal-deaths
 rm -f "$deaths"
-if ! { cmake --preset windows-x86 && cmake --build --preset windows-x86 && ctest --preset windows-x86 "$@"; }; then
+windows_built=0
+native_built=0
+cmake --preset windows-x86 && cmake --build --preset windows-x86 && windows_built=1
+cmake --preset native-sanitized && cmake --build --preset native-sanitized && native_built=1
+[ "$windows_built" = 1 ] || { echo "test: the Windows preset did not build" >&2; status=1; }
+[ "$native_built" = 1 ] || { echo "test: the native-sanitized preset did not build" >&2; status=1; }
+
+native_log=build/native-sanitized-ctest.log
+native_pid=
+if [ "$native_built" = 1 ]; then
+    ctest --preset native-sanitized "$@" >"$native_log" 2>&1 &
+    native_pid=$!
+fi
+started=$(date +%s)
+if [ "$windows_built" = 1 ] && ! ctest --preset windows-x86 "$@"; then
     echo "test: the Windows preset failed" >&2
     status=1
 fi
-if ! { cmake --preset native-sanitized && cmake --build --preset native-sanitized &&
-       ctest --preset native-sanitized "$@"; }; then
-    echo "test: the native-sanitized preset failed" >&2
-    status=1
+if [ -n "$native_pid" ]; then
+    native_status=0
+    wait "$native_pid" || native_status=$?
+    cat "$native_log"
+    if [ "$native_status" != 0 ]; then
+        echo "test: the native-sanitized preset failed" >&2
+        status=1
+    fi
 fi
+echo "test: both test runs took $(( $(date +%s) - started )) s"
 count=0
 [ -f "$deaths" ] && count=$(wc -l <"$deaths")
 if [ "$count" -gt 0 ]; then

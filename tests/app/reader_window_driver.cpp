@@ -10,11 +10,19 @@
 //   selected LIST           the selected row (-1: none)    -> "selected N"
 //   row-point LIST ROW      the middle of a row's left end -> "point X Y" (screen) | "error ..."
 //   close                   posts WM_CLOSE                 -> "closed ROWS" (rows of 超级列表框_目录 just before)
+//   listed-at LIST MS       window and a row, looked for each ms -> "at T" | "at none"
+//   titled-at TITLE MS      a window of exactly that title       -> "at T" | "at none"
+//                           (T: milliseconds since 1970 on the system clock, that the
+//                           caller outside Wine shares, when it was first seen)
+//   show-row LIST ROW       scrolls the row into view      -> "shown" | "error ..."
+//   memory                  the reader's private bytes and working set -> "memory PRIVATE WS"
+//   text-length             characters in 编辑框2           -> "text N"
 //   quit
 // LIST is categories (超级列表框_分类), novels (超级列表框_类别) or
 // chapters (超级列表框_目录).
 #include <windows.h>
 #include <commctrl.h>
+#include <psapi.h>
 
 #include <iostream>
 #include <map>
@@ -104,8 +112,11 @@ bool RowPoint(HWND list, int row, POINT& point) {
     };
     const int rowHeight = height(2) - height(1);
     if (rowHeight <= 0) return false;
+    // Rows above the first one shown are scrolled away.
+    const int top = static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
+    if (row < top) return false;
     point.x = listRect.left + 10;
-    point.y = headerRect.bottom + row * rowHeight + rowHeight / 2;
+    point.y = headerRect.bottom + (row - top) * rowHeight + rowHeight / 2;
     return point.y < listRect.bottom;
 }
 
@@ -123,6 +134,60 @@ std::string Close() {
     const int chapters = RowCount(List("chapters"));
     if (!PostMessageA(reader, WM_CLOSE, 0, 0)) return "error PostMessage";
     return "closed " + std::to_string(chapters);
+}
+
+long long NowSince1970Ms() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER ticks{{now.dwLowDateTime, now.dwHighDateTime}};
+    return static_cast<long long>((ticks.QuadPart - 116444736000000000ULL) / 10000);
+}
+
+// Looks every millisecond: start-up figures are read from the answer.
+template <typename Condition>
+std::string SeenAt(Condition condition, DWORD ms) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (condition()) return "at " + std::to_string(NowSince1970Ms());
+        if (GetTickCount() - start >= ms) return "at none";
+        Sleep(1);
+    }
+}
+
+std::string Memory() {
+    DWORD processId = 0;
+    if (!reader || !GetWindowThreadProcessId(reader, &processId)) return "error no window";
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+    if (!process) return "error OpenProcess";
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    const BOOL read = GetProcessMemoryInfo(process, &counters, sizeof counters);
+    CloseHandle(process);
+    if (!read) return "error GetProcessMemoryInfo";
+    // PagefileUsage is the process's private committed memory (Wine leaves
+    // PrivateUsage of the extended counters at 0).
+    return "memory " + std::to_string(counters.PagefileUsage) + " " + std::to_string(counters.WorkingSetSize);
+}
+
+// The chapter box: the one rich edit child of the tab.
+BOOL CALLBACK FindChapterBox(HWND hwnd, LPARAM found) {
+    char className[32] = {};
+    GetClassNameA(hwnd, className, sizeof className);
+    if (std::string(className).rfind("RichEdit", 0) == 0) {
+        *reinterpret_cast<HWND*>(found) = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+std::string TextLength() {
+    HWND box = nullptr;
+    if (reader) EnumChildWindows(reader, FindChapterBox, reinterpret_cast<LPARAM>(&box));
+    if (!box) return "error no chapter box";
+    DWORD_PTR length = 0;
+    // In characters: through the ANSI message the box would count GBK bytes.
+    if (!SendMessageTimeoutW(box, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 30000, &length)) return "error timeout";
+    return "text " + std::to_string(length);
 }
 
 // The driver's own small window, on a thread that keeps answering messages.
@@ -172,6 +237,36 @@ int main() {
             Answer(RowPoint(list, row));
         } else if (command == "close") {
             Answer(Close());
+        } else if (command == "listed-at") {
+            std::string list;
+            DWORD ms = 0;
+            words >> list >> ms;
+            Answer(SeenAt([&] {
+                if (!reader || !IsWindow(reader)) {
+                    reader = nullptr;
+                    EnumWindows(FindReader, reinterpret_cast<LPARAM>(&reader));
+                }
+                return RowCount(List(list)) > 0;
+            }, ms));
+        } else if (command == "titled-at") {
+            std::string title;
+            DWORD ms = 0;
+            words >> title >> ms;
+            Answer(SeenAt([&] { return FindWindowA(nullptr, title.c_str()) != nullptr; }, ms));
+        } else if (command == "show-row") {
+            std::string list;
+            int row = -1;
+            words >> list >> row;
+            HWND hwnd = List(list);
+            DWORD_PTR done = 0;
+            Answer(hwnd && SendMessageTimeoutA(hwnd, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE, SMTO_NORMAL,
+                                               5000, &done) && done
+                       ? "shown"
+                       : "error not shown");
+        } else if (command == "memory") {
+            Answer(Memory());
+        } else if (command == "text-length") {
+            Answer(TextLength());
         } else if (command == "quit") {
             break;
         } else {

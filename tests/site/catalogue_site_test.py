@@ -1,4 +1,5 @@
-"""The local site itself: answers on bad input, and its background start."""
+"""The local site and the test site on top of it: answers on bad input,
+their background start, and the test site's scripted answers."""
 
 import os
 import random
@@ -12,11 +13,13 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "catalogue_site"))
 
 import site_traffic  # noqa: E402
-from catalogue_site import Handler, Server, answers  # noqa: E402
+from catalogue_site import answers  # noqa: E402
+from test_site import TestHandler, TestServer  # noqa: E402
 
-SITE = os.path.join(HERE, "catalogue_site.py")
+SITE = os.path.join(HERE, "test_site.py")
 
 
 def free_port():
@@ -87,7 +90,7 @@ class SilentPathTest(unittest.TestCase):
 
     def setUp(self):
         self.threads_before = threading.active_count()
-        self.server = Server(("127.0.0.1", 0), Handler)
+        self.server = TestServer(("127.0.0.1", 0), TestHandler)
         self.port = self.server.server_address[1]
         self.serving = threading.Thread(target=self.server.serve_forever)
         self.serving.start()

@@ -15,7 +15,8 @@ import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
+SITE_DIR = os.path.join(HERE, "..", "..", "catalogue_site")
+sys.path.insert(0, SITE_DIR)
 
 import classics_convert  # noqa: E402
 from catalogue_site import answers  # noqa: E402
@@ -184,7 +185,7 @@ class SiteAnswersTest(unittest.TestCase):
         with socket.socket() as s:
             s.bind(("127.0.0.1", 0))
             cls.port = s.getsockname()[1]
-        cls.site = subprocess.Popen([sys.executable, os.path.join(HERE, "catalogue_site.py"), "--port", str(cls.port),
+        cls.site = subprocess.Popen([sys.executable, os.path.join(SITE_DIR, "catalogue_site.py"), "--port", str(cls.port),
                                      "--library", cls.out], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         for _ in range(200):
             if answers(cls.port) or cls.site.poll() is not None:

@@ -1,0 +1,127 @@
+// Each of the ten carried skins, attached as the program attaches skin 3,
+// draws a tab page, a push button and a list of its own: unlike the
+// unskinned controls, the page in its block's page colour. The engine skins
+// the thread that attached it, once per process: each skin is a test of its
+// own (a process of its own), the unskinned look made on another thread.
+// The controls paint into memory (WM_PRINTCLIENT): no screen, so nothing that
+// other tests' windows do can cover them.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "module/skin.h"
+#include "tests/skin_engine/skin_block_reader.h"
+
+extern "C" {
+#include "skin_engine/skin_format.h"
+}
+
+namespace {
+
+using Pixels = std::vector<std::uint32_t>;
+
+constexpr int kWidth = 360;
+constexpr int kHeight = 240;
+
+Pixels Printed(HWND hwnd) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    PatBlt(memory, 0, 0, client.right, client.bottom, BLACKNESS);
+    SendMessageW(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+    GdiFlush();
+    const auto* source = static_cast<const std::uint32_t*>(bits);
+    Pixels pixels(source, source + static_cast<std::size_t>(client.right) * client.bottom);
+    for (auto& pixel : pixels) pixel &= 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// What a thread with the skin numbered (0: none) shows: the tab page, the
+// button and the list, each painted on its own, one after the other.
+Pixels LookOf(int number) {
+    Pixels look;
+    std::thread([&] {
+        if (number) ApplySkin(number);
+        HINSTANCE instance = GetModuleHandleW(nullptr);
+        HWND frame = CreateWindowExW(0, WC_STATICW, L"", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr, instance,
+                                     nullptr);
+        HWND tab = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE, 0, 0, kWidth, kHeight, frame,
+                                   nullptr, instance, nullptr);
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<wchar_t*>(L"小说分类");
+        SendMessageW(tab, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        HWND button = CreateWindowExW(0, WC_BUTTONW, L"搜索", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 40, 80, 29,
+                                      tab, nullptr, instance, nullptr);
+        HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 120, 40,
+                                    200, 150, tab, nullptr, instance, nullptr);
+        for (HWND hwnd : {tab, button, list}) {
+            Pixels part = Printed(hwnd);
+            look.insert(look.end(), part.begin(), part.end());
+        }
+        DestroyWindow(frame);
+    }).join();
+    return look;
+}
+
+double DifferingShare(const Pixels& a, const Pixels& b) {
+    if (a.size() != b.size() || a.empty()) return 1.0;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+    return static_cast<double>(differing) / a.size();
+}
+
+class TenSkinsTest : public testing::TestWithParam<int> {};
+
+TEST_P(TenSkinsTest, SkinDrawsTheControlsInItsOwnColours) {
+    const int number = GetParam();
+    SkinEngineModule = std::make_unique<MemoryModule>();
+    LoadSkinEngine();
+    const Pixels plain = LookOf(0);
+    const Pixels skinned = LookOf(number);
+    ASSERT_EQ(plain.size(), skinned.size());
+    ASSERT_FALSE(plain.empty());
+    // Most of what the controls show is their background: a skin changes it.
+    EXPECT_GT(DifferingShare(plain, skinned), 0.5);
+    // The tab's page, far from its items, in this skin's page colour: on
+    // average over a patch, as textured pages vary around it.
+    const COLORREF page = BlockColour(SkinBlocks[number - 1].data, SKC_PAGE_BG);
+    int sums[3] = {};
+    constexpr int kPatch = 20;
+    for (int y = kHeight - 10 - kPatch; y < kHeight - 10; ++y) {
+        for (int x = kWidth - 10 - kPatch; x < kWidth - 10; ++x) {
+            const std::uint32_t pixel = skinned[static_cast<std::size_t>(y) * kWidth + x];
+            sums[0] += (pixel >> 16) & 0xFF;
+            sums[1] += (pixel >> 8) & 0xFF;
+            sums[2] += pixel & 0xFF;
+        }
+    }
+    const int expected[3] = {GetRValue(page), GetGValue(page), GetBValue(page)};
+    for (int channel = 0; channel < 3; ++channel) {
+        EXPECT_NEAR(sums[channel] / (kPatch * kPatch), expected[channel], 8) << "channel " << channel;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSkin, TenSkinsTest, testing::Range(1, 11));
+
+}  // namespace
