@@ -17,8 +17,9 @@ bash scripts/setup.sh
 status=0
 # Deaths of Wine itself by a signal, one line each (scripts/wine-run): every
 # one failed its test, and the summary below counts them for this run.
-deaths=build/windows-x86/bench/wine-signal-deaths
-rm -f "$deaths"
+# Benches inside the bench folder (a DPI's, the exit test's) count in their own.
+bench=build/windows-x86/bench
+find "$bench" -name wine-signal-deaths -delete 2>/dev/null || true
 windows_built=0
 native_built=0
 cmake --preset windows-x86 && cmake --build --preset windows-x86 && windows_built=1
@@ -48,9 +49,10 @@ if [ -n "$native_pid" ]; then
 fi
 echo "test: both test runs took $(( $(date +%s) - started )) s"
 count=0
-[ -f "$deaths" ] && count=$(wc -l <"$deaths")
+deaths=$(find "$bench" -name wine-signal-deaths 2>/dev/null || true)
+[ -n "$deaths" ] && count=$(cat $deaths | wc -l)
 if [ "$count" -gt 0 ]; then
-    echo "test: wine ended by a signal: $count times (see $deaths)"
+    echo "test: wine ended by a signal: $count times (see" $deaths")"
 else
     echo "test: wine ended by a signal: 0 times"
 fi
