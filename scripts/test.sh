@@ -52,7 +52,8 @@ count=0
 deaths=$(find "$bench" -name wine-signal-deaths 2>/dev/null || true)
 [ -n "$deaths" ] && count=$(cat $deaths | wc -l)
 if [ "$count" -gt 0 ]; then
-    echo "test: wine ended by a signal: $count times (see" $deaths")"
+    after=$(cat $deaths | grep -c "after the program had ended" || true)
+    echo "test: wine ended by a signal: $count times, $after of them after the program had ended (see" $deaths")"
 else
     echo "test: wine ended by a signal: 0 times"
 fi

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <cstring>
 
 namespace {
@@ -35,5 +36,17 @@ int main(int argc, char** argv) {
         if (thread) WaitForSingleObject(thread, INFINITE);
     }
     if (std::strcmp(how, "wait") == 0) Sleep(INFINITE);
+    // As a test program notes that its tests have run ("passed" or
+    // "failed"), then waits to be killed as if Wine died in its teardown.
+    if (std::strcmp(how, "note-then-wait") == 0 && argc >= 4) {
+        const char* path = std::getenv("QH_PROGRAM_END_NOTE");
+        if (FILE* note = path ? std::fopen(path, "w") : nullptr) {
+            std::fprintf(note, "%s\n", argv[3]);
+            std::fclose(note);
+        }
+        // Tells the caller that the note is written: RUNS_LOG.noted.
+        if (FILE* noted = std::fopen((std::string(argv[1]) + ".noted").c_str(), "w")) std::fclose(noted);
+        Sleep(INFINITE);
+    }
     return 2;
 }
