@@ -131,24 +131,19 @@ protected:
         return PumpUntil([] { return RuntimeThreadsRunning() == 0; });
     }
 
-    void SetCategoryRows(const std::vector<Text>& addresses) {
-        Control categories = Find("超级列表框_分类");
-        ListViewDeleteAllRows(categories);
+    // The list holds one row per address: a name made of the prefix and the
+    // row's number, and the address.
+    void SetRows(const char* list, const Text& namePrefix, const std::vector<Text>& addresses) {
+        Control control = Find(list);
+        ListViewDeleteAllRows(control);
         for (const Text& address : addresses) {
-            int row = ListViewAppendRow(categories);
-            ListViewSetCellText(categories, row, 0, "类" + std::to_string(row));
-            ListViewSetCellText(categories, row, 1, address);
+            int row = ListViewAppendRow(control);
+            ListViewSetCellText(control, row, 0, namePrefix + std::to_string(row));
+            ListViewSetCellText(control, row, 1, address);
         }
     }
-    void SetChapterRows(const std::vector<Text>& addresses) {
-        Control chapters = Find("超级列表框_目录");
-        ListViewDeleteAllRows(chapters);
-        for (const Text& address : addresses) {
-            int row = ListViewAppendRow(chapters);
-            ListViewSetCellText(chapters, row, 0, "章" + std::to_string(row));
-            ListViewSetCellText(chapters, row, 1, address);
-        }
-    }
+    void SetCategoryRows(const std::vector<Text>& addresses) { SetRows("超级列表框_分类", "类", addresses); }
+    void SetChapterRows(const std::vector<Text>& addresses) { SetRows("超级列表框_目录", "章", addresses); }
     void ClickSearch() {
         HWND button = Handle("按钮1");
         SendMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),

@@ -22,24 +22,10 @@
 #include "runtime/control_services.h"
 #include "runtime/window_runtime.h"
 #include "tests/runtime/pump_until.h"
+#include "tests/support/bench_dpi.h"
 #include "tests/support/test_site.h"
 
 namespace {
-
-// value at 96 DPI at dpi, to the nearest pixel.
-int Scaled(int value, int dpi) { return (value * dpi + 48) / 96; }
-
-int BenchDpi() {
-    const char* dpi = std::getenv("QH_BENCH_DPI");
-    return dpi ? std::atoi(dpi) : 0;
-}
-
-int SystemDpi() {
-    HDC screen = GetDC(nullptr);
-    int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
-    return dpi;
-}
 
 using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
 using DpiForWindow = UINT(WINAPI*)(HWND);

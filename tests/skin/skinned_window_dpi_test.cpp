@@ -20,6 +20,7 @@
 #include "runtime/control_services.h"
 #include "runtime/window_runtime.h"
 #include "tests/runtime/pump_until.h"
+#include "tests/support/bench_dpi.h"
 #include "tests/skin_engine/skin_block_reader.h"
 #include "tests/support/test_site.h"
 #include "window_capture.h"
@@ -29,20 +30,6 @@ extern "C" {
 }
 
 namespace {
-
-int Scaled(int value, int dpi) { return (value * dpi + 48) / 96; }
-
-int BenchDpi() {
-    const char* dpi = std::getenv("QH_BENCH_DPI");
-    return dpi ? std::atoi(dpi) : 0;
-}
-
-int SystemDpi() {
-    HDC screen = GetDC(nullptr);
-    int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
-    return dpi;
-}
 
 COLORREF Pixel(const WindowCapture& capture, int x, int y) {
     std::uint32_t p = capture.At(x, y);
