@@ -8,13 +8,13 @@
 // thread the test looks from inside the flow's fetch, whose pump dispatches
 // a message of the test; a table of contents is held at a gate of the test
 // site, so that its load lasts exactly as long as the test looks at it.
-#include <deque>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/app/program_threads.h"
+#include "tests/app/queued_actions.h"
 #include "tests/app/reader_flow_fixture.h"
 #include "tests/app/site_traffic.h"
 
@@ -38,57 +38,6 @@ std::string NewGate() {
     static int made = 0;
     return "busy-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made);
 }
-
-// Looks run by whoever takes the window thread's messages next: each is
-// posted to a window of the test. While a flow runs on the thread nothing
-// else takes them but its fetch, which pumps once the response is in, so a
-// look posted before a flow starts runs inside the flow's fetch. A look may
-// post the next one and start a flow of its own.
-class PumpLooks {
-public:
-    PumpLooks() {
-        static const ATOM windowClass = [] {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = Proc;
-            wc.hInstance = GetModuleHandleA(nullptr);
-            wc.lpszClassName = "BusyFeedbackTestLooks";
-            return RegisterClassA(&wc);
-        }();
-        hwnd_ = CreateWindowExA(0, MAKEINTATOM(windowClass), "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                GetModuleHandleA(nullptr), this);
-    }
-    ~PumpLooks() {
-        if (hwnd_) DestroyWindow(hwnd_);
-    }
-    PumpLooks(const PumpLooks&) = delete;
-    PumpLooks& operator=(const PumpLooks&) = delete;
-
-    bool Post(std::function<void()> look) {
-        looks_.push_back(std::move(look));
-        return hwnd_ && PostMessageA(hwnd_, WM_APP, looks_.size() - 1, 0);
-    }
-    // Looks that have ended.
-    std::size_t Done() const { return done_; }
-
-private:
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == WM_NCCREATE) {
-            SetWindowLongPtrA(hwnd, GWLP_USERDATA,
-                              reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
-        }
-        auto* self = reinterpret_cast<PumpLooks*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-        if (message == WM_APP && self && wParam < self->looks_.size()) {
-            self->looks_[wParam]();  // a deque: posting more keeps this one in place
-            ++self->done_;
-            return 0;
-        }
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    }
-
-    HWND hwnd_ = nullptr;
-    std::deque<std::function<void()>> looks_;
-    std::size_t done_ = 0;
-};
 
 class BusyFeedbackTest : public ReaderFlowTest {
 protected:
@@ -219,7 +168,7 @@ TEST_F(BusyFeedbackTest, EveryFetchOnTheWindowsThreadShowsTheWaitCursorUntilItEn
         SetWindowTextA(Handle("编辑框2"), "");
         std::vector<std::string> during{"never looked"};
         {
-            PumpLooks looks;
+            QueuedActions looks;
             ASSERT_TRUE(looks.Post([&] { during = Unlike(kWait); }));
             c.load();
             EXPECT_EQ(looks.Done(), 1u) << "the flow never pumped";
@@ -234,7 +183,7 @@ TEST_F(BusyFeedbackTest, TheFirstLoadOfTheSiteRootShowsTheWaitCursor) {
     ReaderWindow second(SiteCatalogue{TestSiteAddress("fixture/stress/")});
     std::vector<std::string> during{"never looked"};
     {
-        PumpLooks looks;
+        QueuedActions looks;
         ASSERT_TRUE(looks.Post([&] { during = Unlike(kWait, second); }));
         ASSERT_TRUE(second.Load());
         EXPECT_EQ(looks.Done(), 1u);
@@ -251,7 +200,7 @@ TEST_F(BusyFeedbackTest, NestedFlowsKeepTheWaitCursorUntilTheOutermostEnds) {
     SetChapterRows({Books("chapter/two")});
     std::vector<std::string> outerDuring{"never looked"}, innerDuring{"never looked"}, afterInner{"never looked"};
     {
-        PumpLooks looks;
+        QueuedActions looks;
         ASSERT_TRUE(looks.Post([&] {
             outerDuring = Unlike(kWait);
             looks.Post([&] { innerDuring = Unlike(kWait); });
@@ -282,7 +231,7 @@ TEST_F(BusyFeedbackTest, ATableOfContentsLoadShowsTheBackgroundCursorUntilTheLis
     SetChapterRows({Books("chapter/two")});
     std::vector<std::string> during{"never looked"};
     {
-        PumpLooks looks;
+        QueuedActions looks;
         ASSERT_TRUE(looks.Post([&] { during = Unlike(kWait); }));
         SelectAndDoubleClick("超级列表框_目录", 0);
         EXPECT_EQ(looks.Done(), 1u);
@@ -368,7 +317,7 @@ TEST_F(BusyFeedbackTest, ThePointerChangesAtOnceWithoutAMove) {
     SetNovelRows({Books("novel/held?toc=first&toc_gate=" + toc)});
     std::string during = "never looked";
     {
-        PumpLooks looks;
+        QueuedActions looks;
         ASSERT_TRUE(looks.Post([&] { during = pointer(); }));
         SelectAndDoubleClick("超级列表框_类别", 0);
     }
@@ -386,7 +335,7 @@ TEST_F(BusyFeedbackTest, TheFrameKeepsTheSystemsCursorsWhileBusy) {
     HWND main = reader->GetWindow().Handle();
     std::string caption = "never looked";
     {
-        PumpLooks looks;
+        QueuedActions looks;
         ASSERT_TRUE(looks.Post([&] {
             SetCursor(nullptr);
             SendMessageA(main, WM_SETCURSOR, reinterpret_cast<WPARAM>(main), MAKELPARAM(HTCAPTION, WM_MOUSEMOVE));

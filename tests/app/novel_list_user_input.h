@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -19,6 +17,7 @@
 #include "app/reader_window.h"
 #include "runtime/control_services.h"
 #include "runtime/window_runtime.h"
+#include "tests/app/queued_actions.h"
 #include "tests/runtime/pump_until.h"
 #include "tests/support/test_site.h"
 
@@ -50,43 +49,6 @@ inline void SearchFor(HWND box, HWND button, const Text& key) {
     SetWindowTextA(box, key.c_str());
     SendMessageA(button, BM_CLICK, 0, 0);
 }
-
-// Actions run when the thread's message pumping dispatches them: a posted
-// message to a window of their own, queued behind what is already queued.
-class QueuedActions {
-public:
-    QueuedActions() {
-        static const ATOM windowClass = [] {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = Proc;
-            wc.hInstance = GetModuleHandleA(nullptr);
-            wc.lpszClassName = "QueuedActionsWindow";
-            return RegisterClassA(&wc);
-        }();
-        window_ = CreateWindowExA(0, reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(windowClass)), "", 0, 0, 0,
-                                  0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr), nullptr);
-        SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
-    ~QueuedActions() { DestroyWindow(window_); }
-    QueuedActions(const QueuedActions&) = delete;
-    QueuedActions& operator=(const QueuedActions&) = delete;
-
-    void Post(std::function<void()> action) {
-        actions_.push_back(std::move(action));
-        PostMessageA(window_, WM_APP, actions_.size() - 1, 0);
-    }
-
-private:
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message != WM_APP) return DefWindowProcA(hwnd, message, wParam, lParam);
-        auto* self = reinterpret_cast<QueuedActions*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-        if (self && wParam < self->actions_.size()) self->actions_[wParam]();
-        return 0;
-    }
-
-    HWND window_ = nullptr;
-    std::deque<std::function<void()>> actions_;
-};
 
 // One row of 超级列表框_类别, as the user would read it.
 struct NovelRow {
