@@ -14,6 +14,7 @@
 #include "module/call_address.h"
 #include "module/memory_module.h"
 #include "module/win32_module_platform.h"
+#include "plain_frame.h"
 #include "skin_block_reader.h"
 #include "skin_engine/skin_data.h"
 
@@ -215,20 +216,6 @@ COLORREF PrintedPixel(HWND hwnd, int x, int y) {
 bool Near(COLORREF a, COLORREF b, int tolerance) {
     return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
            std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
-}
-
-// A top-level window class whose procedure is the default one.
-const wchar_t* PlainFrameClass() {
-    static const wchar_t* name = [] {
-        WNDCLASSW frameClass{};
-        frameClass.lpfnWndProc = DefWindowProcW;
-        frameClass.hInstance = GetModuleHandleW(nullptr);
-        frameClass.lpszClassName = L"PlainFrame";
-        frameClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        RegisterClassW(&frameClass);
-        return L"PlainFrame";
-    }();
-    return name;
 }
 
 TEST_F(SkinEngineTest, AFrameWithTabAndButtonStaysUsableAndIsPaintedInTheSkin) {

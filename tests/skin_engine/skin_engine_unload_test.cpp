@@ -20,6 +20,7 @@
 #include "module/call_address.h"
 #include "module/memory_module.h"
 #include "module/win32_module_platform.h"
+#include "plain_frame.h"
 #include "skin_block_reader.h"
 #include "skin_engine/skin_data.h"
 
@@ -59,20 +60,6 @@ private:
 using Subclass = ProgramSubclass<0>;
 // Put in front of the engine's front procedure on a parent.
 using LateSubclass = ProgramSubclass<1>;
-
-const wchar_t* PlainFrameClass() {
-    static const wchar_t* name = [] {
-        WNDCLASSW frameClass{};
-        frameClass.lpfnWndProc = DefWindowProcW;
-        frameClass.hInstance = GetModuleHandleW(nullptr);
-        frameClass.lpszClassName = L"UnloadTestFrame";
-        frameClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        frameClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-        RegisterClassW(&frameClass);
-        return L"UnloadTestFrame";
-    }();
-    return name;
-}
 
 WNDPROC CurrentProcedure(HWND hwnd) { return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC)); }
 WNDPROC ClassProcedure(HWND hwnd) { return reinterpret_cast<WNDPROC>(GetClassLongPtrW(hwnd, GCLP_WNDPROC)); }
