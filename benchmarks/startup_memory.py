@@ -25,22 +25,12 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "app"))
-from exit_while_loading_test import DESKTOP, DESKTOP_SIZE, Driver, Screen, double_click_row  # noqa: E402
+from exit_while_loading_test import (DESKTOP, Driver, Screen, double_click_row,  # noqa: E402
+                                     open_in_a_virtual_desktop)
 
 STARTUP_TARGET = 1.3  # times the floor
 MEMORY_TARGET = 3.0   # times the text's bytes, over the start-up figure
 CHAPTERS = 200
-
-
-def into_the_desktop(args, env):
-    for exe in (args.reader, args.floor, args.driver):
-        subprocess.run([args.wine_run, "reg", "add",
-                        r"HKCU\Software\Wine\AppDefaults\{0}\Explorer".format(os.path.basename(exe)),
-                        "/v", "Desktop", "/d", DESKTOP, "/f"], env=env, check=True,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    subprocess.run([args.wine_run, "reg", "add", r"HKCU\Software\Wine\Explorer\Desktops", "/v", DESKTOP, "/d",
-                    "{0}x{1}".format(*DESKTOP_SIZE), "/f"], env=env, check=True,
-                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def start(args, env, program, *words):
@@ -162,7 +152,7 @@ def main():
     parser.add_argument("--runs", type=int, default=9)
     args = parser.parse_args()
     env = dict(os.environ, QH_WINE_RUN_DIRECT="1")
-    into_the_desktop(args, env)
+    open_in_a_virtual_desktop(args.wine_run, [args.reader, args.floor, args.driver], env)
     driver = Driver(args.wine_run, args.driver, env)
     try:
         reader_times, floor_times = startup_figures(args, env, driver)

@@ -64,21 +64,21 @@ class Driver:
             self.process.kill()
 
 
-def open_in_a_virtual_desktop(args, env):
-    """The reader and the driver open in a virtual desktop of their own.
+def open_in_a_virtual_desktop(wine_run, programs, env):
+    """The programs (the reader and the driver) open in a virtual desktop of their own.
 
     On a display without a window manager, Wine waits about 2 s for the X
     server to confirm that a top-level window is withdrawn as it is
     destroyed; that wait belongs to the bench, not to the program, and would
     be counted in the time from the close to the process's end. Windows of a
     virtual desktop are not X top-level windows. The setting is Wine's own,
-    per program, and names only this test's two programs.
+    per program, and names only the programs given.
     """
     settings = [[r"HKCU\Software\Wine\AppDefaults\{0}\Explorer".format(os.path.basename(exe)), "/v", "Desktop",
-                 "/d", DESKTOP] for exe in (args.reader, args.driver)]
+                 "/d", DESKTOP] for exe in programs]
     settings.append([r"HKCU\Software\Wine\Explorer\Desktops", "/v", DESKTOP, "/d", "{0}x{1}".format(*DESKTOP_SIZE)])
     for setting in settings:
-        subprocess.run([args.wine_run, "reg", "add"] + setting + ["/f"], stdin=subprocess.DEVNULL,
+        subprocess.run([wine_run, "reg", "add"] + setting + ["/f"], stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, check=True)
 
 
@@ -230,7 +230,7 @@ def main():
     failures = []
     seconds = []
     runs = 0
-    open_in_a_virtual_desktop(args, env)
+    open_in_a_virtual_desktop(args.wine_run, [args.reader, args.driver], env)
     with tempfile.TemporaryDirectory() as out_dir:
         driver = Driver(args.wine_run, args.driver, env)
         screen = Screen(args, env)

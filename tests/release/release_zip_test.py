@@ -24,7 +24,7 @@ import urllib.request
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app"))
-from exit_while_loading_test import DESKTOP, DESKTOP_SIZE, Driver  # noqa: E402
+from exit_while_loading_test import Driver, open_in_a_virtual_desktop  # noqa: E402
 
 EXPECTED_FILES = {"QingheReader.exe", "使用说明.txt", "LICENSE"}
 
@@ -90,14 +90,9 @@ def start_site(args, work):
 
 
 def run_unpacked(args, program, env):
-    # The program and the driver share a virtual desktop of their own (see
-    # exit_while_loading_test.py): the driver finds the window there.
-    for setting in ([r"HKCU\Software\Wine\AppDefaults\QingheReader.exe\Explorer", "/v", "Desktop", "/d", DESKTOP],
-                    [r"HKCU\Software\Wine\AppDefaults\{0}\Explorer".format(os.path.basename(args.driver)), "/v",
-                     "Desktop", "/d", DESKTOP],
-                    [r"HKCU\Software\Wine\Explorer\Desktops", "/v", DESKTOP, "/d", "{0}x{1}".format(*DESKTOP_SIZE)]):
-        subprocess.run([args.wine_run, "reg", "add"] + setting + ["/f"], stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, check=True)
+    # The program and the driver share a virtual desktop of their own, where
+    # the driver finds the window.
+    open_in_a_virtual_desktop(args.wine_run, [program, args.driver], env)
     failures = []
     driver = Driver(args.wine_run, args.driver, env)
     reader = subprocess.Popen([args.wine_run, program], cwd=os.path.dirname(program), stdin=subprocess.DEVNULL,
