@@ -8,22 +8,13 @@
 #include "app/reader_program.h"
 #include "runtime/exit_routines.h"
 #include "runtime/window_runtime.h"
+#include "tests/app/find_reader.h"
 #include "tests/support/test_site.h"
 
 namespace {
 
 int categoryRowsWhenClosed = -1;
 DWORD closeDeadline = 0;
-
-BOOL CALLBACK FindReader(HWND hwnd, LPARAM found) {
-    char title[64] = {};
-    GetWindowTextA(hwnd, title, sizeof title);
-    if (IsWindowVisible(hwnd) && std::string(title).rfind("青禾小说阅读器", 0) == 0) {
-        *reinterpret_cast<HWND*>(found) = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
 
 // Plays the user: once the categories are listed, closes the window.
 void CALLBACK CloseReaderWhenFilled(HWND, UINT, UINT_PTR timer, DWORD) {

@@ -29,6 +29,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/app/find_reader.h"
+
 namespace {
 
 // The lists by their place on the tab control, as the reader's form puts them.
@@ -39,16 +41,6 @@ HWND reader = nullptr;
 
 void Answer(const std::string& line) {
     std::cout << line << std::endl;
-}
-
-BOOL CALLBACK FindReader(HWND hwnd, LPARAM found) {
-    char title[64] = {};
-    GetWindowTextA(hwnd, title, sizeof title);
-    if (IsWindowVisible(hwnd) && std::string(title).rfind("青禾小说阅读器", 0) == 0) {
-        *reinterpret_cast<HWND*>(found) = hwnd;
-        return FALSE;
-    }
-    return TRUE;
 }
 
 struct ListSearch {
@@ -90,12 +82,12 @@ int RowCount(HWND list) {
 }
 
 template <typename Condition>
-bool WaitFor(Condition condition, DWORD ms) {
+bool WaitFor(Condition condition, DWORD ms, DWORD everyMs = 10) {
     const DWORD start = GetTickCount();
     for (;;) {
         if (condition()) return true;
         if (GetTickCount() - start >= ms) return false;
-        Sleep(10);
+        Sleep(everyMs);
     }
 }
 
@@ -146,12 +138,7 @@ long long NowSince1970Ms() {
 // Looks every millisecond: start-up figures are read from the answer.
 template <typename Condition>
 std::string SeenAt(Condition condition, DWORD ms) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        if (condition()) return "at " + std::to_string(NowSince1970Ms());
-        if (GetTickCount() - start >= ms) return "at none";
-        Sleep(1);
-    }
+    return WaitFor(condition, ms, 1) ? "at " + std::to_string(NowSince1970Ms()) : "at none";
 }
 
 std::string Memory() {
