@@ -16,6 +16,7 @@
 
 #include "module/skin.h"
 #include "tests/skin_engine/skin_block_reader.h"
+#include "window_capture.h"
 
 extern "C" {
 #include "skin_engine/skin_format.h"
@@ -31,29 +32,11 @@ constexpr int kHeight = 240;
 Pixels Printed(HWND hwnd) {
     RECT client;
     GetClientRect(hwnd, &client);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = client.right;
-    info.bmiHeader.biHeight = -client.bottom;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    PatBlt(memory, 0, 0, client.right, client.bottom, BLACKNESS);
-    SendMessageW(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
-    GdiFlush();
-    const auto* source = static_cast<const std::uint32_t*>(bits);
-    Pixels pixels(source, source + static_cast<std::size_t>(client.right) * client.bottom);
-    for (auto& pixel : pixels) pixel &= 0xFFFFFF;
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixels;
+    return PaintedPixels(client.right, client.bottom, [&](HDC memory) {
+               PatBlt(memory, 0, 0, client.right, client.bottom, BLACKNESS);
+               SendMessageW(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+           })
+        .pixels;
 }
 
 // What a thread with the skin numbered (0: none) shows: the tab page, the

@@ -17,6 +17,36 @@ struct WindowCapture {
     std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
+// What paint(memoryDc) draws into a top-down 32-bit bitmap of the size.
+template <typename Paint>
+WindowCapture PaintedPixels(int width, int height, Paint paint) {
+    WindowCapture capture;
+    capture.width = width;
+    capture.height = height;
+    capture.pixels.resize(static_cast<std::size_t>(width) * height);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    paint(memory);
+    GdiFlush();
+    const auto* source = static_cast<const std::uint32_t*>(bits);
+    for (std::size_t i = 0; i < capture.pixels.size(); ++i) capture.pixels[i] = source[i] & 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return capture;
+}
+
 // Other tests' windows may sit where this one is, and the window DC reads the
 // screen: the window is kept above them while it is read.
 inline WindowCapture CaptureWindow(HWND hwnd) {
@@ -25,30 +55,10 @@ inline WindowCapture CaptureWindow(HWND hwnd) {
     GdiFlush();
     RECT outer;
     GetWindowRect(hwnd, &outer);
-    WindowCapture capture;
-    capture.width = outer.right - outer.left;
-    capture.height = outer.bottom - outer.top;
-    capture.pixels.resize(static_cast<std::size_t>(capture.width) * capture.height);
-
     HDC windowDc = GetWindowDC(hwnd);
-    HDC memory = CreateCompatibleDC(windowDc);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = capture.width;
-    info.bmiHeader.biHeight = -capture.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, capture.width, capture.height, windowDc, 0, 0, SRCCOPY);
-    GdiFlush();
-    const auto* source = static_cast<const std::uint32_t*>(bits);
-    for (std::size_t i = 0; i < capture.pixels.size(); ++i) capture.pixels[i] = source[i] & 0xFFFFFF;
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
+    WindowCapture capture = PaintedPixels(outer.right - outer.left, outer.bottom - outer.top, [&](HDC memory) {
+        BitBlt(memory, 0, 0, outer.right - outer.left, outer.bottom - outer.top, windowDc, 0, 0, SRCCOPY);
+    });
     ReleaseDC(hwnd, windowDc);
     SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return capture;
