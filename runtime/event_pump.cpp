@@ -10,10 +10,14 @@ void ProcessPendingEvents() {
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
         if (msg.message == WM_QUIT) return;
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return;
-        if (IsForgedNotification(msg)) continue;
         // The keyboard works as in the message loop, also while a fetch pumps.
-        if (HandleDialogKeys(msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchEvent(msg);
     }
+}
+
+void DispatchEvent(MSG& msg) {
+    if (IsForgedNotification(msg)) return;
+    if (HandleDialogKeys(msg)) return;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
 }

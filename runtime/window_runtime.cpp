@@ -10,6 +10,7 @@
 #include "runtime/control_factory.h"
 #include "runtime/dialog_keys.h"
 #include "runtime/dpi_layout.h"
+#include "runtime/event_pump.h"
 #include "runtime/list_redraw.h"
 #include "runtime/notification_header.h"
 #include "runtime/private_messages.h"
@@ -301,10 +302,5 @@ int OpenWindowCount() { return openWindows.load(); }
 void RunMessageLoop() {
     if (openWindows.load() == 0) return;
     MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        if (IsForgedNotification(msg)) continue;
-        if (HandleDialogKeys(msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchEvent(msg);
 }
