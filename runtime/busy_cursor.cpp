@@ -1,15 +1,11 @@
 #include "runtime/busy_cursor.h"
 
-#include <commctrl.h>
-
 #include <atomic>
 
 #include "runtime/private_messages.h"
 #include "runtime/window_state.h"
 
 namespace {
-
-constexpr UINT_PTR kHeaderSubclassId = 0x51A7;
 
 void Change(const Window& window, std::atomic<int> WindowState::*count, int by) {
     WindowState* state = window.State();
@@ -41,10 +37,20 @@ HCURSOR WorkCursorOf(const WindowState& window) {
     return nullptr;
 }
 
-LRESULT CALLBACK HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-    if (message == WM_SETCURSOR && ShowWorkCursor(hwnd, lParam)) return TRUE;
-    if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, HeaderProc, kHeaderSubclassId);
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+// The header's own procedure, behind ours, is kept in the header's user
+// data. Not the common controls' subclass chain: that chain looks up a
+// window property on every message, a round trip to the window server under
+// Wine, and the list sends its header a message for every cell it is given.
+LRESULT CALLBACK HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!previous) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+    } else if (message == WM_SETCURSOR && ShowWorkCursor(hwnd, lParam)) {
+        return TRUE;
+    }
+    return CallWindowProcW(previous, hwnd, message, wParam, lParam);
 }
 
 }  // namespace
@@ -65,9 +71,12 @@ bool ShowWorkCursor(HWND receiver, LPARAM lParam) {
 }
 
 void ShowWorkCursorOver(HWND control) {
-    // Through the common controls' chain: a header handles few messages, so
-    // the chain's lookup per message costs nothing worth noting.
-    if (control) SetWindowSubclass(control, HeaderProc, kHeaderSubclassId, 0);
+    if (!control || GetWindowLongPtrW(control, GWLP_USERDATA)) return;
+    // The W functions keep the control a Unicode window: no message converted.
+    auto previous = GetWindowLongPtrW(control, GWLP_WNDPROC);
+    if (!previous) return;
+    SetWindowLongPtrW(control, GWLP_USERDATA, previous);
+    SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HeaderProc));
 }
 
 void RefreshWorkCursor(HWND window) {

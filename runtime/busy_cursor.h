@@ -40,7 +40,8 @@ private:
 bool ShowWorkCursor(HWND receiver, LPARAM lParam);
 
 // Lets a control that sets the pointer itself, without asking its parent
-// first (a list's header), show the work in progress too.
+// first (a list's header), show the work in progress too. The control's user
+// data keeps the procedure put behind: it must be free.
 void ShowWorkCursorOver(HWND control);
 
 // When the pointer is over the window, the window under it is asked for its
