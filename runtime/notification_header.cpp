@@ -5,11 +5,27 @@
 
 namespace {
 
+// True when size bytes from address lie in the committed part of the calling
+// thread's stack, read from its thread block without a system call.
+bool IsOnThisThreadsStack(std::uintptr_t at, std::uintptr_t end) {
+// The headers' NtCurrentTeb reads the segment register through a pointer
+// that the compiler takes for an empty array.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+    const auto* block = reinterpret_cast<const NT_TIB*>(NtCurrentTeb());
+#pragma GCC diagnostic pop
+    return at >= reinterpret_cast<std::uintptr_t>(block->StackLimit) &&
+           end <= reinterpret_cast<std::uintptr_t>(block->StackBase);
+}
+
 // True when size bytes from address are committed, readable memory.
 bool IsReadable(const void* address, std::size_t size) {
     auto at = reinterpret_cast<std::uintptr_t>(address);
     const std::uintptr_t end = at + size;
     if (end < at) return false;
+    // Controls notify with a header on their stack: the common case needs no
+    // question to the system, which every row added to a list would ask.
+    if (IsOnThisThreadsStack(at, end)) return true;
     constexpr DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
                                 PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
     while (at < end) {
@@ -29,6 +45,5 @@ bool IsForgedNotification(const MSG& msg) {
 
 const NMHDR* NotificationHeader(LPARAM lParam) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    // One VirtualQuery: under a microsecond, nothing beside the message.
     return header && IsReadable(header, sizeof *header) ? header : nullptr;
 }
