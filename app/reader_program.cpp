@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/reader_window.h"
+#include "app/startup_marks.h"
 #include "http/fetches_in_flight.h"
 #include "module/skin.h"
 #include "runtime/exit_routines.h"
@@ -41,21 +42,26 @@ void ReaderExitRoutine() {
 int StartReader() {
     // 1. Skin 3, so that the window is created already skinned.
     ApplySkin(3);
+    MarkStartup("skin-attached");
     // 2. The window, which lists the categories.
     if (readerWindow) readerWindow->Load();
+    WriteStartupMarks();
     return 0;
 }
 
 int ProgramMain(const SiteCatalogue& catalogue) {
+    MarkStartup("entered");
     readerWindow = std::make_unique<ReaderWindow>(catalogue);
     // 1. The runtime, OLE included.
     StartRuntime();
+    MarkStartup("runtime-started");
     // 2. The module that will hold the skin engine.
     SkinEngineModule = std::make_unique<MemoryModule>();
     // 3. What has to be released when the program ends.
     RegisterExitRoutine(ReaderExitRoutine);
     // 4. The skin engine, mapped from the program's own data.
     LoadSkinEngine();
+    MarkStartup("engine-mapped");
     // 5. The window, skinned, which lists the categories.
     StartReader();
     // 6. Until the last window is closed.

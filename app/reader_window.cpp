@@ -1,6 +1,7 @@
 #include "app/reader_window.h"
 
 #include "app/reader_form.h"
+#include "app/startup_marks.h"
 #include "http/http_client.h"
 #include "runtime/busy_cursor.h"
 #include "runtime/control_services.h"
@@ -40,9 +41,12 @@ bool ReaderWindow::Load() {
 }
 
 void ReaderWindow::OnReaderWindowCreated() {
+    MarkStartup("window-created");
     const BusyScope busy(window_);
     Text page = FetchPage(catalogue_.SiteRoot);
+    MarkStartup("root-fetched");
     FillCategoryList(page);
+    MarkStartup("categories-listed");
 }
 
 int ReaderWindow::FillCategoryList(const Text& page) {
