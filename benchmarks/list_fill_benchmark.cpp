@@ -94,7 +94,7 @@ int main() {
             double filled = NowMs();
             double shown = ShownAfter(watch, filled);
             std::printf("novel list, %d rows x 5 calls, window thread: filled %.1f ms, shown %.1f ms"
-                        "  (target <= 300 ms)\n",
+                        "  (target: filled <= 10 ms)\n",
                         ListViewRowCount(novels), filled - start, shown - start);
         }
     }
@@ -121,7 +121,7 @@ int main() {
             double shown = ShownAfter(watch, finished.load());
             double floor = kTocRoundTrips * rtt;
             std::printf("contents, %d rows from a worker: filled %.0f ms, shown %.0f ms; floor %d round trips"
-                        " x %.1f us = %.0f ms; %.2fx floor  (target <= 1.3x and <= 4000 ms)\n",
+                        " x %.1f us = %.0f ms; %.2fx floor  (target <= 1.1x)\n",
                         ListViewRowCount(contents), finished.load() - start, shown - start, kTocRoundTrips,
                         rtt * 1000, floor, (shown - start) / floor);
         }
@@ -134,7 +134,8 @@ int main() {
         TabSelectPage(tab, 1);
         double filled = NowMs();
         double shown = ShownAfter(watch, filled);
-        std::printf("contents, %d rows from the window thread: filled %.0f ms, shown %.0f ms\n",
+        std::printf("contents, %d rows from the window thread: filled %.0f ms, shown %.0f ms"
+                    "  (target: filled <= 80 ms)\n",
                     ListViewRowCount(contents), filled - start, shown - start);
     }
 

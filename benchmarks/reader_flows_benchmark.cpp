@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
             double filled = NowMs();
             double shown = PaintedAfter(watch, filled);
             std::printf("category page /sort/1.html: %d novels (%d rows) filled %.1f ms, shown %.1f ms after the "
-                        "fetch returned  (target <= 300 ms)\n",
+                        "fetch returned  (target: shown <= 150 ms)\n",
                         listed, ListViewRowCount(novels), filled - start, shown - start);
         }
         std::printf("\n");

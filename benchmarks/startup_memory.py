@@ -15,6 +15,11 @@ of the last figure: the platform's rich edit alone (startup_floor.exe with a
 box of the chapter box's class) holding the same chapters, appended the same
 way. The rows are double-clicked with real mouse input, as in the exit test.
 
+A large category: the time from the double-click on the root's second
+category, 20,000 entries of about 1 KB each, until the novel list holds all
+its rows, with the skin the program attaches as it starts; next to the time
+this script's own fetch of the same page takes.
+
   startup_memory.py --reader EXE --floor EXE --driver EXE --site ROOT --wine-run SCRIPT [--runs N]
 """
 import argparse
@@ -23,12 +28,16 @@ import statistics
 import subprocess
 import sys
 import time
+import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "app"))
 from exit_while_loading_test import (DESKTOP, Driver, Screen, double_click_row,  # noqa: E402
                                      open_in_a_virtual_desktop)
 
 STARTUP_TARGET = 1.3  # times the floor
+BIG_CATEGORY_ROWS = 20000
+BIG_CATEGORY_TARGET = 3.0  # seconds from the double-click
+BIG_CATEGORY_RUNS = 2
 MEMORY_TARGET = 3.0   # times the text's bytes, over the start-up figure
 CHAPTERS = 200
 
@@ -55,17 +64,47 @@ def end(driver, process):
         process.wait()
 
 
+# The reader's start-up steps (app/startup_marks.h), each timed from the end
+# of the one before; the first from the process's start.
+STEPS = [("entered", "Wine starts the process until WinMain"),
+         ("runtime-started", "the runtime (OLE, common controls)"),
+         ("engine-mapped", "mapping the skin engine"),
+         ("skin-attached", "attaching skin 3"),
+         ("window-created", "creating the window and its controls"),
+         ("root-fetched", "the root fetch"),
+         ("categories-listed", "filling the category list")]
+
+
+def read_marks(path):
+    marks = {}
+    with open(path) as lines:
+        for line in lines:
+            step, ms = line.split()
+            marks[step] = float(ms) / 1000.0
+    os.remove(path)
+    return marks
+
+
 def startup_figures(args, env, driver):
-    reader_times, floor_times = [], []
+    """Times of the reader and of the floor, and the reader's steps of every run."""
+    reader_times, floor_times, steps = [], [], []
+    marks_file = os.path.join(env["QH_BENCH_DIR"], "startup-marks.txt")
+    reader_env = dict(env, QH_STARTUP_MARKS="Z:" + marks_file.replace("/", "\\"))
     for _ in range(args.runs):
         process, started = start(args, env, args.floor, args.site)
         floor_times.append(seconds_until(driver.ask("titled-at startup_floor_listed 60000"), started))
         process.terminate()
         process.wait()
-        process, started = start(args, env, args.reader)
+        process, started = start(args, reader_env, args.reader)
         reader_times.append(seconds_until(driver.ask("listed-at categories 60000"), started))
         end(driver, process)
-    return reader_times, floor_times
+        marks = read_marks(marks_file)
+        times, before = [], started
+        for step, _ in STEPS:
+            times.append(marks[step] - before)
+            before = marks[step]
+        steps.append(times)
+    return reader_times, floor_times, steps
 
 
 def memory(driver):
@@ -99,7 +138,7 @@ def memory_figures(args, env, driver, screen):
     figures = []
     try:
         ask_for(driver, "window 60000", "window found")
-        ask_for(driver, "rows categories 1 60000", "rows 1")
+        ask_for(driver, "rows categories 2 60000", "rows 2")
         figures.append(("at start", settled_memory(driver), 0))
         if not screen.find_desktop():
             raise RuntimeError("no virtual desktop " + DESKTOP)
@@ -130,6 +169,36 @@ def memory_figures(args, env, driver, screen):
     return figures
 
 
+def fetch_seconds(address):
+    started = time.monotonic()
+    with urllib.request.urlopen(address, timeout=120) as answer:
+        answer.read()
+    return time.monotonic() - started
+
+
+def big_category_figures(args, env, driver, screen):
+    """Seconds from the double-click until the 20,000 rows are listed, per run."""
+    # The site builds the page on its first request: not the reader's time.
+    fetch_seconds(args.site + "sort/2.html")
+    times = []
+    for _ in range(BIG_CATEGORY_RUNS):
+        process, _ = start(args, env, args.reader)
+        try:
+            ask_for(driver, "window 60000", "window found")
+            ask_for(driver, "rows categories 2 60000", "rows 2")
+            if not screen.find_desktop():
+                raise RuntimeError("no virtual desktop " + DESKTOP)
+            failure = double_click_row(driver, screen, "categories", 1)
+            if failure:
+                raise RuntimeError("the large category: " + failure)
+            clicked = time.monotonic()
+            ask_for(driver, "rows novels {0} 120000".format(BIG_CATEGORY_ROWS), "rows {0}".format(BIG_CATEGORY_ROWS))
+            times.append(time.monotonic() - clicked)
+        finally:
+            end(driver, process)
+    return times, fetch_seconds(args.site + "sort/2.html")
+
+
 def box_alone(args, env):
     """(private, working set, characters) of the platform's box holding the same chapters."""
     out = os.path.join(env["QH_BENCH_DIR"], "box-alone.txt")
@@ -155,7 +224,7 @@ def main():
     open_in_a_virtual_desktop(args.wine_run, [args.reader, args.floor, args.driver], env)
     driver = Driver(args.wine_run, args.driver, env)
     try:
-        reader_times, floor_times = startup_figures(args, env, driver)
+        reader_times, floor_times, steps = startup_figures(args, env, driver)
         reader, floor = statistics.median(reader_times), statistics.median(floor_times)
         print("start-up until the categories are listed, median of {0} runs: {1:.3f} s (min {2:.3f} s)".format(
             args.runs, reader, min(reader_times)))
@@ -164,7 +233,16 @@ def main():
         print("  ratio {0:.2f} (target <= {1})".format(reader / floor, STARTUP_TARGET))
         print("  every run, reader: {0}".format(" ".join("{0:.3f}".format(t) for t in reader_times)))
         print("  every run, floor:  {0}".format(" ".join("{0:.3f}".format(t) for t in floor_times)))
-        figures = memory_figures(args, env, driver, Screen(args, env))
+        print("  the reader's steps, median of the runs:")
+        for index, (_, what) in enumerate(STEPS):
+            print("    {0:<40} {1:7.3f} s".format(what, statistics.median(run[index] for run in steps)))
+        screen = Screen(args, env)
+        big_times, big_fetch = big_category_figures(args, env, driver, screen)
+        print("a category of {0} entries listed, from the double-click, skin attached: {1} s "
+              "(target <= {2} s); this script's fetch of its page alone: {3:.2f} s".format(
+                  BIG_CATEGORY_ROWS, ", ".join("{0:.2f}".format(t) for t in big_times), BIG_CATEGORY_TARGET,
+                  big_fetch))
+        figures = memory_figures(args, env, driver, screen)
         alone = box_alone(args, env)
     finally:
         driver.quit()

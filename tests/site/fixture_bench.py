@@ -1,13 +1,15 @@
 """The site of the start-up and memory benchmark (scripts/bench.sh): sizes
 of a heavy reader's day rather than of a test.
 
-  ""                     root: one category, sort/1.html
+  ""                     root: two categories, sort/1.html and sort/2.html
   sort/1.html            500 novels, all with the novel page novel/1.html
+  sort/2.html            the hostile site's 20,000 entries of about 1 KB each
   novel/1.html           one cover block, to toc/1.html
   toc/1.html             5,000 chapters, chapter/C.html
   chapter/C.html         about 3,000 characters in 30 paragraphs
 """
 
+import fixture_hostile
 import markup
 
 NOVELS = 500
@@ -19,7 +21,7 @@ SENTENCE = ("山路转过第{0}道弯，远处的村子升起炊烟，他停下�
 
 
 def _root(base, query):
-    return markup.root_page(base, [(1, "五百本")])
+    return markup.root_page(base, [(1, "五百本"), (2, "两万")])
 
 
 def _category(base, query):
@@ -47,5 +49,6 @@ def _chapter(chapter):
     return build
 
 
-PAGES = {"": _root, "sort/1.html": _category, "novel/1.html": _novel, "toc/1.html": _toc}
+PAGES = {"": _root, "sort/1.html": _category, "sort/2.html": fixture_hostile.big_page, "novel/1.html": _novel,
+         "toc/1.html": _toc}
 PAGES.update({"chapter/{0}.html".format(c): _chapter(c) for c in range(1, CHAPTERS + 1)})

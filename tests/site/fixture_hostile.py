@@ -41,7 +41,7 @@ def _entry(base, name, title, author):
                               title, author, "{0}author/{1}.html".format(base, name))
 
 
-def _big_page(base, query):
+def big_page(base, query):
     """Built once per base: 20 MB take a while to format."""
     if base not in _big_cache:
         entries = []
@@ -118,7 +118,7 @@ PAGES = {
     "sort/normal.html": lambda base, query: markup.novel_list_page("正常", [
         _entry(base, "normal", "常规", "某人"), _entry(base, "loop", "回环", "某人"),
         _entry(base, "drip", "慢滴", "某人"), _entry(base, "huge", "长章", "某人")]),
-    "sort/big.html": _big_page,
+    "sort/big.html": big_page,
     "sort/cut.html": _cut_page,
     "novel/normal.html": _novel("常规", "toc/normal.html"),
     "novel/loop.html": _loop,
