@@ -39,6 +39,7 @@ BIG_CATEGORY_ROWS = 20000
 BIG_CATEGORY_TARGET = 3.0  # seconds from the double-click
 BIG_CATEGORY_RUNS = 2
 MEMORY_TARGET = 3.0   # times the text's bytes, over the start-up figure
+OVER_FLOOR_TARGET_MB = 16  # the reader's private bytes over the rich edit's alone
 CHAPTERS = 200
 
 
@@ -258,7 +259,8 @@ def main():
         CHAPTERS, last_private / 1e6, bound / 1e6))
     print("  floor: the platform's rich edit alone holding the same {0} characters: {1:.1f} MB private, "
           "{2:.1f} MB working set".format(alone[2], alone[0] / 1e6, alone[1] / 1e6))
-    print("  the reader over that floor: {0:+.1f} MB private".format((last_private - alone[0]) / 1e6))
+    print("  the reader over that floor: {0:+.1f} MB private (target <= {1} MB)".format(
+        (last_private - alone[0]) / 1e6, OVER_FLOOR_TARGET_MB))
     return 0
 
 
