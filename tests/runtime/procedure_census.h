@@ -1,8 +1,8 @@
 #pragma once
 // Counts, without a clock, what a service call costs the window's thread:
 // - calls of window procedures: every message the thread delivers (sent, or
-//   taken from its queue and dispatched) calls the first procedure of the
-//   window's chain, and every procedure that hands a message on to the next
+//   taken from its queue and dispatched through CountDispatch) calls the
+//   first procedure of the window's chain, and every procedure that hands a message on to the next
 //   one (CallWindowProc, DefSubclassProc) calls one more;
 // - messages sent from other threads: each is a round trip to the window
 //   server;
@@ -10,7 +10,10 @@
 //   it, behind whatever was put in front of it.
 // Hand-offs are counted in the import tables of every module loaded, so a
 // procedure anyone puts in front of a control is counted, however it was put
-// there. Only the thread that made the census counts, and only while it runs.
+// there. Only the thread that made the census counts, and only what the
+// service set off: the system also sends a window messages of its own when
+// it pumps (activation, as other programs' windows come and go), and those
+// are left out.
 #include <windows.h>
 #include <commctrl.h>
 #include <tlhelp32.h>
@@ -26,20 +29,20 @@ public:
         PatchImportsOnce();
         thread_ = GetCurrentThreadId();
         sentHook_ = SetWindowsHookExW(WH_CALLWNDPROC, SentHook, nullptr, thread_);
-        queuedHook_ = SetWindowsHookExW(WH_GETMESSAGE, QueuedHook, nullptr, thread_);
+        returnHook_ = SetWindowsHookExW(WH_CALLWNDPROCRET, ReturnHook, nullptr, thread_);
         current_ = this;
     }
     ~ProcedureCensus() {
         counting_ = false;
         if (sentHook_) UnhookWindowsHookEx(sentHook_);
-        if (queuedHook_) UnhookWindowsHookEx(queuedHook_);
+        if (returnHook_) UnhookWindowsHookEx(returnHook_);
         current_ = nullptr;
     }
     ProcedureCensus(const ProcedureCensus&) = delete;
     ProcedureCensus& operator=(const ProcedureCensus&) = delete;
 
     // False when the hooks or the import tables could not be set up.
-    bool Ready() const { return sentHook_ && queuedHook_ && handOffEntriesPatched_ > 0; }
+    bool Ready() const { return sentHook_ && returnHook_ && handOffEntriesPatched_ > 0; }
 
     // Counts messages reaching the own procedure of every window of the class
     // made from now on (the class's procedure is replaced by a counter that
@@ -62,14 +65,34 @@ public:
         return counted;
     }
 
-    void Start() {
+    // Where the service's messages come from: this thread, which calls the
+    // service and pumps only through Dispatch; or other threads, whose sent
+    // messages this thread answers (everything handled outside of them is
+    // the system's).
+    enum class Source { ThisThread, OtherThreads };
+
+    void Start(Source source) {
         std::lock_guard<std::mutex> lock(mutex_);
         procedureCalls_ = 0;
         sentFromOtherThreads_ = 0;
         ownCalls_.clear();
+        source_ = source;
+        depth_ = 0;
+        insideOtherThreads_ = false;
         counting_ = true;
     }
     void Stop() { counting_ = false; }
+
+    // On this thread, counting paused: dispatches a message the service
+    // queued, which calls the window's first procedure, and counts that call
+    // and all it sets off.
+    template <typename Dispatch>
+    void CountDispatch(const Dispatch& dispatch) {
+        counting_ = true;
+        ++procedureCalls_;
+        dispatch();
+        counting_ = false;
+    }
 
     int ProcedureCalls() const { return procedureCalls_.load(); }
     int SentFromOtherThreads() const { return sentFromOtherThreads_.load(); }
@@ -84,26 +107,35 @@ private:
     using CallWindowProcFunction = LRESULT(WINAPI*)(WNDPROC, HWND, UINT, WPARAM, LPARAM);
     using DefSubclassProcFunction = LRESULT(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
 
-    static bool Counts() {
+    static bool OnCensusThread() {
         ProcedureCensus* census = current_;
         return census && census->counting_.load() && GetCurrentThreadId() == census->thread_;
+    }
+    static bool Counts() {
+        if (!OnCensusThread()) return false;
+        return current_->source_ == Source::ThisThread || current_->insideOtherThreads_;
     }
     static void NoteProcedureCall() {
         if (Counts()) ++current_->procedureCalls_;
     }
 
     static LRESULT CALLBACK SentHook(int code, WPARAM wParam, LPARAM lParam) {
-        if (code == HC_ACTION && Counts()) {
-            ++current_->procedureCalls_;
+        if (code == HC_ACTION && OnCensusThread()) {
+            ProcedureCensus& census = *current_;
             // wParam is zero when another thread sent the message.
-            if (!wParam) ++current_->sentFromOtherThreads_;
+            if (census.depth_++ == 0) census.insideOtherThreads_ = !wParam;
+            if (Counts()) {
+                ++census.procedureCalls_;
+                if (!wParam) ++census.sentFromOtherThreads_;
+            }
         }
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
-    static LRESULT CALLBACK QueuedHook(int code, WPARAM wParam, LPARAM lParam) {
-        const auto* msg = reinterpret_cast<const MSG*>(lParam);
-        // Taken from the queue for dispatching to a window.
-        if (code == HC_ACTION && wParam == PM_REMOVE && msg->hwnd && Counts()) ++current_->procedureCalls_;
+    static LRESULT CALLBACK ReturnHook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HC_ACTION && OnCensusThread()) {
+            ProcedureCensus& census = *current_;
+            if (census.depth_ > 0 && --census.depth_ == 0) census.insideOtherThreads_ = false;
+        }
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
 
@@ -197,7 +229,12 @@ private:
 
     DWORD thread_ = 0;
     HHOOK sentHook_ = nullptr;
-    HHOOK queuedHook_ = nullptr;
+    HHOOK returnHook_ = nullptr;
+    Source source_ = Source::ThisThread;
+    // Window's thread only: sent messages being handled, and whether the
+    // outermost of them came from another thread.
+    int depth_ = 0;
+    bool insideOtherThreads_ = false;
     std::atomic<bool> counting_{false};
     std::atomic<int> procedureCalls_{0};
     std::atomic<int> sentFromOtherThreads_{0};

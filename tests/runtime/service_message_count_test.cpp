@@ -69,10 +69,11 @@ void AnswerSentMessagesUntil(const std::atomic<bool>& done) {
     }
 }
 
-// Hands the window's thread what an append on it queued for the edit.
-void TakeQueuedFor(HWND edit) {
+// Hands the window's thread what an append on it queued for the edit; the
+// census counts the dispatching, not the system's own work in the peek.
+void TakeQueuedFor(HWND edit, ProcedureCensus& census) {
     MSG msg;
-    while (PeekMessageW(&msg, edit, 0, 0, PM_REMOVE)) DispatchEvent(msg);
+    while (PeekMessageW(&msg, edit, 0, 0, PM_REMOVE)) census.CountDispatch([&] { DispatchEvent(msg); });
 }
 
 TEST(ServiceMessageCountTest, EachServiceCallCostsTheLeastTheDesignNeeds) {
@@ -93,11 +94,13 @@ TEST(ServiceMessageCountTest, EachServiceCallCostsTheLeastTheDesignNeeds) {
         Control edit = window.Find("多行框");
         PumpFor(200);
 
-        census.Start();
         if (c.caller == Caller::WindowThread) {
+            census.Start(ProcedureCensus::Source::ThisThread);
             RunService(c.service, list, edit);
-            TakeQueuedFor(edit.Handle());
+            census.Stop();
+            TakeQueuedFor(edit.Handle(), census);
         } else {
+            census.Start(ProcedureCensus::Source::OtherThreads);
             std::atomic<bool> done{false};
             ASSERT_TRUE(StartThread([&] {
                 RunService(c.service, list, edit);
