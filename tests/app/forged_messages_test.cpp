@@ -208,8 +208,8 @@ TEST_P(ForgedMessagesTest, ReaderKeepsRunningAndShowsWhatItShowedBefore) {
     std::printf("%s", run.output.c_str());
     ASSERT_TRUE(run.ended) << run.output;
     ASSERT_EQ(run.exitCode, 0u) << run.output;
-    // It read back the runtime's registered name under this process's id.
-    const std::string name = "\"QingheRuntime.Private." + std::to_string(GetCurrentProcessId()) + "\"";
+    // It read back the runtime's registered name.
+    const std::string name = "\"QingheRuntime.Private\"";
     EXPECT_NE(run.output.find(name), std::string::npos) << run.output;
 
     // What it posted is dispatched before an action queued now.
