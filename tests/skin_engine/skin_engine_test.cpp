@@ -179,6 +179,36 @@ TEST_F(SkinEngineTest, SkinsWindowsCreatedAfterwardsOnItsThreadOnly) {
     EXPECT_NE(otherBackground, BlockColour(block, SKC_LIST_BG));
 }
 
+// The procedure the engine puts into a window is a stub of its own, outside
+// its image: code that stays writable could be changed by anything that can
+// write memory, so the stubs' page can be executed and read, never written,
+// once each stub has been written.
+TEST_F(SkinEngineTest, ProcedureStubsLieInExecutableReadOnlyMemory) {
+    ASSERT_EQ(AttachSkin(3), 0u);
+    HWND frame = CreateWindowExW(0, PlainFrameClass(), L"frame", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(frame, nullptr);
+    HWND tab = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, frame, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    HWND list = MakeListView(frame);
+    for (HWND hwnd : {frame, tab, list}) {
+        ASSERT_NE(hwnd, nullptr);
+        ASSERT_FALSE(HasClassProcedure(hwnd));
+        const auto procedure = reinterpret_cast<const void*>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
+        MEMORY_BASIC_INFORMATION info{};
+        ASSERT_NE(VirtualQuery(procedure, &info, sizeof info), 0u);
+        EXPECT_EQ(info.Protect, static_cast<DWORD>(PAGE_EXECUTE_READ)) << std::hex << info.Protect;
+    }
+    // Windows made and gone meanwhile leave it so.
+    DestroyWindow(list);
+    HWND later = MakeListView(frame);
+    MEMORY_BASIC_INFORMATION info{};
+    ASSERT_NE(VirtualQuery(reinterpret_cast<const void*>(GetWindowLongPtrW(later, GWLP_WNDPROC)), &info, sizeof info),
+              0u);
+    EXPECT_EQ(info.Protect, static_cast<DWORD>(PAGE_EXECUTE_READ)) << std::hex << info.Protect;
+    DestroyWindow(frame);
+}
+
 TEST_F(SkinEngineTest, ABadBlockAfterAGoodOneKeepsTheGoodSkin) {
     ASSERT_EQ(AttachSkin(3), 0u);
     std::vector<unsigned char> bytes = BlockBytes(4);
