@@ -59,6 +59,7 @@ struct Handles {
 bool SetServerOrProxyCredentials(const WinHttpApi& api, HINTERNET request, DWORD target, const Text& userName,
                                  const Text& password) {
     if (userName.empty() || password.empty()) return true;
+    if (!request) return false;
     ByteData wideUser = TextToUtf16(userName);
     ByteData widePassword = TextToUtf16(password);
     return api.SetCredentials(request, target, WINHTTP_AUTH_SCHEME_BASIC, WideString(wideUser),
@@ -66,7 +67,7 @@ bool SetServerOrProxyCredentials(const WinHttpApi& api, HINTERNET request, DWORD
 }
 
 bool SetDwordOption(const WinHttpApi& api, HINTERNET request, DWORD option, DWORD value) {
-    return api.SetOption(request, option, &value, sizeof(value));
+    return request && api.SetOption(request, option, &value, sizeof(value));
 }
 
 }  // namespace
@@ -114,18 +115,21 @@ Text FetchPage(const Text& url, int method, const Text& body, Text* cookies, Tex
         if (!handles.request) return fail("704 创建WinHttp请求失败!", 4);
         // Refused (and closed) once the program is ending.
         if (!handles.inFlight.Track(api, handles.request)) return fail("704 创建WinHttp请求失败!", 4);
+        // From here on the request is asked of its record before each call:
+        // null once the program's end has closed it, which fails the step.
+        const InFlightRequest& request = handles.inFlight;
 
         // The four time-outs do not bound the wait for the response headers
         // everywhere (a server that accepts and never answers would hold the
         // thread for ever): that wait gets the same time through its option.
         int timeout = TimeoutMilliseconds(timeoutSeconds);
-        if (!api.SetTimeouts(handles.request, timeout, timeout, timeout, timeout) ||
-            !SetDwordOption(api, handles.request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT,
+        if (!request.Request() || !api.SetTimeouts(request.Request(), timeout, timeout, timeout, timeout) ||
+            !SetDwordOption(api, request.Request(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT,
                             static_cast<DWORD>(timeout)))
             return fail("705 设置超时时间失败!", 5);
 
-        if (!SetServerOrProxyCredentials(api, handles.request, WINHTTP_AUTH_TARGET_SERVER, userName, password) ||
-            !SetServerOrProxyCredentials(api, handles.request, WINHTTP_AUTH_TARGET_PROXY, proxyUserName,
+        if (!SetServerOrProxyCredentials(api, request.Request(), WINHTTP_AUTH_TARGET_SERVER, userName, password) ||
+            !SetServerOrProxyCredentials(api, request.Request(), WINHTTP_AUTH_TARGET_PROXY, proxyUserName,
                                          proxyPassword))
             return fail("707 设置代理凭证失败!", 0);
 
@@ -135,42 +139,49 @@ Text FetchPage(const Text& url, int method, const Text& body, Text* cookies, Tex
         // would turn on certificate revocation checks, which have nothing to do
         // with cookies and would make secure pages fail only for such callers.
         if (!cookies &&
-            !SetDwordOption(api, handles.request, WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_COOKIES))
+            !SetDwordOption(api, request.Request(), WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_COOKIES))
             return fail("708 禁止自动设置Cookies失败!", 0);
 
         if (noRedirect &&
-            !SetDwordOption(api, handles.request, WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_REDIRECTS))
+            !SetDwordOption(api, request.Request(), WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_REDIRECTS))
             return fail("709 重定向设置失败!", 0);
 
         ByteData headerBlock = TextToUtf16(BuildRequestHeaders(extraHeaders, cookies ? *cookies : Text()));
         DWORD headerUnits = headerBlock.empty() ? 0 : static_cast<DWORD>(headerBlock.size() / sizeof(wchar_t) - 1);
-        if (!api.AddRequestHeaders(handles.request, WideString(headerBlock), headerUnits, kAddOrReplaceHeaders))
+        if (!request.Request() ||
+            !api.AddRequestHeaders(request.Request(), WideString(headerBlock), headerUnits, kAddOrReplaceHeaders))
             return fail("710 设置协议头失败!", 6);
 
         Text bodyBytes = body;
         DWORD bodyLength = static_cast<DWORD>(bodyBytes.size());
-        if (!api.SendRequest(handles.request, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+        if (!request.Request() ||
+            !api.SendRequest(request.Request(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
                              bodyBytes.empty() ? WINHTTP_NO_REQUEST_DATA : bodyBytes.data(), bodyLength, bodyLength,
                              0))
             return fail("711 发送请求失败!", 7);
 
-        if (!api.ReceiveResponse(handles.request, nullptr)) return fail("712 服务器未响应!", 8);
+        if (!request.Request() || !api.ReceiveResponse(request.Request(), nullptr))
+            return fail("712 服务器未响应!", 8);
         constexpr int kReceivedPumpCalls = 9;
 
         // A failed read keeps what arrived, and its error text stays: were the
         // status line to replace it, a cut-off page would pass for complete.
+        // So does a body that ended cleanly before the length it announced.
         ByteData received;
-        const bool readFailed = !ReadResponseBody(api, handles.request, received);
+        const bool readFailed = !ReadResponseBody(api, request, received) ||
+                                IsResponseBodyCutShort(api, request, VerbOf(method) == "HEAD", received.size());
         if (readFailed && statusText) *statusText = "713 读取数据失败!";
 
         // First call: the size needed in bytes; second call: the headers.
         DWORD size = 0;
         DWORD index = 0;
-        api.QueryHeaders(handles.request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
+        if (!request.Request()) return kReceivedPumpCalls;
+        api.QueryHeaders(request.Request(), WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
                          WINHTTP_NO_OUTPUT_BUFFER, &size, &index);
         ByteData rawHeaders(size, 0);
         index = 0;
-        if (!api.QueryHeaders(handles.request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
+        if (!request.Request() ||
+            !api.QueryHeaders(request.Request(), WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
                               rawHeaders.empty() ? WINHTTP_NO_OUTPUT_BUFFER : rawHeaders.data(), &size, &index))
             return kReceivedPumpCalls;
 

@@ -55,6 +55,11 @@ void InFlightRequest::Close() {
     api->CloseHandle(request);
 }
 
+HINTERNET InFlightRequest::Request() const {
+    InFlightGuard lock;
+    return request_;
+}
+
 void StopPageFetches() {
     InFlightGuard lock;
     fetchesStopped = true;

@@ -24,6 +24,11 @@ public:
     // already. Only one of the two ever closes it.
     void Close();
 
+    // The tracked request, or null once it has been closed: a closed
+    // handle's value may already name another object, so the fetch asks
+    // for it before each call instead of keeping it.
+    HINTERNET Request() const;
+
 private:
     friend void StopPageFetches();
 

@@ -117,6 +117,9 @@ bool HandleDialogKeys(MSG& msg) {
         return true;
     }
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
+        // A key held down repeats (bit 30: it was down already): one press
+        // is one event, not one more nested in the fetch of each before.
+        if (msg.lParam & (1 << 30)) return true;
         // A handler run here may pump messages and close the window.
         PressEnter(*window, msg.hwnd);
         return true;

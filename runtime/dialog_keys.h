@@ -7,7 +7,7 @@
 // - Enter on a list bound to a double-click runs that event for the
 //   selected row (nothing without one); on a push button it clicks the
 //   button; anywhere else it clicks the window's default push button while
-//   that one is shown.
+//   that one is shown. A held Enter acts once: its repeats are ignored.
 // The runtime's forms have no editable multi-line edit, so no control keeps
 // Tab or Enter for itself. Every other key goes through the system's dialog
 // handling.

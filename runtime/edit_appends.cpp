@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 
+#include "runtime/address_room.h"
 #include "runtime/busy_cursor.h"
 #include "runtime/paragraph_breaks.h"
 #include "runtime/private_messages.h"
@@ -27,16 +30,36 @@ LRESULT CallEdit(const EditBox& box, HWND edit, UINT message, WPARAM wParam, LPA
     return CallWindowProcW(box.controlProc, edit, message, wParam, lParam);
 }
 
+// The address space an edit may take for each character it is given (the
+// rich edit takes about 300 bytes), and what the rest of the program needs
+// beside it meanwhile.
+constexpr std::size_t kEditBytesPerCharacter = 1024;
+constexpr std::size_t kOtherWorkBytes = std::size_t{16} << 20;
+
+// True when the address space has room for the edit to take characters more.
+bool HasRoomForCharacters(std::size_t characters) {
+    if (characters > (SIZE_MAX - kOtherWorkBytes) / kEditBytesPerCharacter) return false;
+    return HasAddressRoom(kOtherWorkBytes + characters * kEditBytesPerCharacter);
+}
+
 // A position past the end selects the end: the text replaces nothing. The
-// text is converted the way the system converts it for an ANSI caller.
+// text is converted the way the system converts it for an ANSI caller. When
+// the address space has no room for it, the text is dropped and the edit
+// keeps what it had: the control would fault on a failed allocation, and a
+// long session must not end the program.
 void PutAtEnd(EditBox& box, HWND edit, const Text& text) {
-    int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    if (box.rich) wide = box.breaks.ToBreaks(wide);
-    CallEdit(box, edit, EM_SETSEL, static_cast<WPARAM>(INT_MAX), static_cast<LPARAM>(INT_MAX));
-    CallEdit(box, edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.c_str()));
-    CallEdit(box, edit, EM_SCROLLCARET, 0, 0);
+    try {
+        int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+        std::wstring wide(static_cast<std::size_t>(length), L'\0');
+        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+        if (!HasRoomForCharacters(wide.size())) return;
+        if (box.rich) wide = box.breaks.ToBreaks(wide);
+        CallEdit(box, edit, EM_SETSEL, static_cast<WPARAM>(INT_MAX), static_cast<LPARAM>(INT_MAX));
+        CallEdit(box, edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.c_str()));
+        CallEdit(box, edit, EM_SCROLLCARET, 0, 0);
+    } catch (const std::bad_alloc&) {
+        // As above: the text is dropped, the edit keeps what it had.
+    }
 }
 
 void TakePending(EditBox& box, HWND edit) {
@@ -134,7 +157,12 @@ bool AppendToEdit(ControlState& edit, const Text& text) {
     {
         std::lock_guard<std::mutex> lock(edit.editMutex);
         first = edit.pendingAppend.empty();
-        edit.pendingAppend += text;
+        // No room for the text even here: refused, the edit keeps its text.
+        try {
+            edit.pendingAppend += text;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
     }
     // From another thread: the window's thread takes the text, with whatever
     // was gathered before it, while this thread waits.

@@ -18,20 +18,24 @@ bool IsOnThisThreadsStack(std::uintptr_t at, std::uintptr_t end) {
            end <= reinterpret_cast<std::uintptr_t>(block->StackBase);
 }
 
-// True when size bytes from address are committed, readable memory.
-bool IsReadable(const void* address, std::size_t size) {
+// True when size bytes from address are committed, readable (and writable
+// when asked for) memory.
+bool IsUsable(const void* address, std::size_t size, bool writable) {
     auto at = reinterpret_cast<std::uintptr_t>(address);
     const std::uintptr_t end = at + size;
     if (end < at) return false;
     // Controls notify with a header on their stack: the common case needs no
-    // question to the system, which every row added to a list would ask.
+    // question to the system, which every row added to a list would ask. The
+    // committed stack is readable and writable.
     if (IsOnThisThreadsStack(at, end)) return true;
     constexpr DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
                                 PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    constexpr DWORD kWritable = PAGE_READWRITE | PAGE_EXECUTE_READWRITE;
+    const DWORD wanted = writable ? kWritable : kReadable;
     while (at < end) {
         MEMORY_BASIC_INFORMATION info;
         if (!VirtualQuery(reinterpret_cast<const void*>(at), &info, sizeof info)) return false;
-        if (info.State != MEM_COMMIT || !(info.Protect & kReadable) || (info.Protect & PAGE_GUARD)) return false;
+        if (info.State != MEM_COMMIT || !(info.Protect & wanted) || (info.Protect & PAGE_GUARD)) return false;
         at = reinterpret_cast<std::uintptr_t>(info.BaseAddress) + info.RegionSize;
     }
     return true;
@@ -39,11 +43,13 @@ bool IsReadable(const void* address, std::size_t size) {
 
 }  // namespace
 
-bool IsForgedNotification(const MSG& msg) {
-    return msg.message == WM_NOTIFY && !NotificationHeader(msg.lParam);
+bool IsForgedNotification(const MSG& msg) { return msg.message == WM_NOTIFY; }
+
+const void* MessagePointer(LPARAM lParam, std::size_t size, bool writable) {
+    const auto* at = reinterpret_cast<const void*>(lParam);
+    return at && IsUsable(at, size, writable) ? at : nullptr;
 }
 
 const NMHDR* NotificationHeader(LPARAM lParam) {
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    return header && IsReadable(header, sizeof *header) ? header : nullptr;
+    return static_cast<const NMHDR*>(MessagePointer(lParam, sizeof(NMHDR)));
 }

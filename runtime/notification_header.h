@@ -5,11 +5,19 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstddef>
+
+// The size bytes lParam points at, or null when they are not committed,
+// readable (and, when writable is asked for, writable) memory of this
+// process. For every message that carries a pointer.
+const void* MessagePointer(LPARAM lParam, std::size_t size, bool writable = false);
+
 // The header lParam points at, or null when those bytes are not committed,
 // readable memory of this process.
 const NMHDR* NotificationHeader(LPARAM lParam);
 
-// A queued WM_NOTIFY whose header is not readable: the message loops drop
-// it, since the common controls and a skin engine read the header of every
-// notification they get (a posted one crashed the list view).
+// Any queued WM_NOTIFY: the message loops drop it. Notifications are sent,
+// never posted, so a posted one is forged; and its header may point at
+// memory that is readable in every process (the shared user data page) yet
+// means nothing, which no check of readability tells.
 bool IsForgedNotification(const MSG& msg);

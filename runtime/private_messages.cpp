@@ -3,7 +3,6 @@
 #include <bcrypt.h>
 
 #include <algorithm>
-#include <string>
 
 namespace {
 
@@ -34,10 +33,11 @@ WPARAM RandomKey() {
 
 const PrivateMessageKind& Kind() {
     static const PrivateMessageKind kind = [] {
-        // One name per process: the system's table of registered names never
-        // shrinks, so each process takes one entry, not one per request.
-        std::string name = "QingheRuntime.Private." + std::to_string(GetCurrentProcessId());
-        UINT message = RegisterWindowMessageA(name.c_str());
+        // One fixed name for every process: the system's table of registered
+        // names never shrinks until the user logs off, so a name of each
+        // process's own would take one more entry at every start. The key,
+        // not the number, tells this process's messages from forged ones.
+        UINT message = RegisterWindowMessageA("QingheRuntime.Private");
         // A full table: a fixed number of the application range; the key
         // still tells ours from any other.
         if (!message) message = WM_APP + 0x51;
@@ -52,6 +52,8 @@ LPARAM Pack(PrivateRequest request, int argument) {
 }
 
 }  // namespace
+
+UINT PrivateMessageNumber() { return Kind().message; }
 
 LRESULT SendPrivateMessage(HWND hwnd, PrivateRequest request, int argument) {
     const PrivateMessageKind& kind = Kind();

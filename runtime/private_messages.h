@@ -4,8 +4,8 @@
 // has to trust: a control is named by its id and looked up in the window's
 // own record, text travels through the control's record, never through the
 // message, and every message carries this process's random key, without
-// which it is ignored. The message number is registered under a name of this
-// process; registered names can be read back by anyone, the key cannot.
+// which it is ignored. The message number is registered under one fixed
+// name; registered names can be read back by anyone, the key cannot.
 #include <windows.h>
 
 enum class PrivateRequest : unsigned {
@@ -27,6 +27,9 @@ enum class PrivateRequest : unsigned {
 // are small).
 constexpr int kLargestArgument = 0x7FFFFF;
 constexpr int kSmallestArgument = -0x800000;
+
+// The window message the requests travel in.
+UINT PrivateMessageNumber();
 
 // SendMessage of the request; the handler's result.
 LRESULT SendPrivateMessage(HWND hwnd, PrivateRequest request, int argument = 0);

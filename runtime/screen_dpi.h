@@ -8,6 +8,11 @@
 
 constexpr int kFormDpi = 96;
 
+// The DPIs Windows can set a screen to; a DPI change to any other is forged.
+constexpr int kLowestScreenDpi = 48;
+constexpr int kHighestScreenDpi = 960;
+constexpr bool IsScreenDpi(int dpi) { return dpi >= kLowestScreenDpi && dpi <= kHighestScreenDpi; }
+
 // value, in pixels at 96 DPI, at dpi: rounded to the nearest pixel.
 int ScaleToDpi(int value, int dpi);
 

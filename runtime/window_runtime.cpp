@@ -30,6 +30,10 @@ void InitCommonControls6() {
     InitCommonControlsEx(&icc);
 }
 
+// WM_GETDPISCALEDSIZE, sent by Windows 10 version 1703 and later (the headers
+// declare it only for programs that require those).
+constexpr UINT kGetDpiScaledSize = 0x02E4;
+
 // The window's record lives as long as the window (and as long as any
 // Window or Control handle that still refers to it).
 WindowState* StateOf(HWND hwnd) {
@@ -186,13 +190,27 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             break;
         case WM_DPICHANGED: {
             // Moved to a screen of another DPI: the place the system
-            // suggests, then the form laid out again at the new DPI.
-            if (const auto* suggested = reinterpret_cast<const RECT*>(lParam)) {
-                SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                             suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-            }
-            LayOutAtDpi(*window, LOWORD(wParam));
+            // suggests, then the form laid out again at the new DPI. Any
+            // program can send this message: a DPI that no screen can have or
+            // a rectangle that is not this process's memory changes nothing.
+            const int dpi = LOWORD(wParam);
+            const auto* suggested = static_cast<const RECT*>(MessagePointer(lParam, sizeof(RECT)));
+            if (!IsScreenDpi(dpi) || !suggested) return 0;
+            SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            LayOutAtDpi(*window, dpi);
             return 0;
+        }
+        case kGetDpiScaledSize: {
+            // Asked before a DPI change: the size whose client area is the
+            // form's exactly scaled, rather than the frame and all scaled.
+            const int dpi = LOWORD(wParam);
+            auto* size = const_cast<SIZE*>(static_cast<const SIZE*>(MessagePointer(lParam, sizeof(SIZE), true)));
+            if (!IsScreenDpi(dpi) || !size) return FALSE;
+            *size = OuterSizeAtDpi(window->formSize.cx, window->formSize.cy,
+                                   static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)),
+                                   static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)), dpi);
+            return TRUE;
         }
         case WM_DESTROY:
             if (--openWindows == 0) PostQuitMessage(0);
@@ -269,6 +287,7 @@ Window LoadWindow(const WindowForm& form) {
     ++openWindows;
     // Laid out for the screen it opened on.
     state->dpi = DpiOfWindow(hwnd);
+    state->formSize = {form.width, form.height};
     FitNewWindowToDpi(hwnd, form, *state);
 
     state->tab = CreateTabControl(hwnd, form.tab, *state);

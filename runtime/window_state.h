@@ -63,6 +63,8 @@ struct WindowState {
     // thread only).
     int dpi = 96;
     HFONT defaultFont = nullptr;
+    // The form's outer size at 96 DPI, which every DPI's size is scaled from.
+    SIZE formSize{};
     std::function<void(const Window&)> onCreated;
     // The tab control's procedure behind the runtime's, per window: a skin
     // engine may have put its own in front of the class's.

@@ -57,18 +57,25 @@ static int AnswerListDraw(NMLVCUSTOMDRAW* draw, LRESULT* result) {
     }
 }
 
-int HandleChildColours(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+int HandleChildColours(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     switch (message) {
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC:
             return AnswerColour(wParam, lParam, result);
         case WM_NOTIFY: {
+            /* Any program can send WM_NOTIFY with any pointer: only a header
+               in this process's memory, from a child of this very window, is
+               a list's notification; and the list's drawing record is written
+               to, so all of it must be writable. */
             NMHDR* header = (NMHDR*)lParam;
-            if (!header || header->code != (UINT)NM_CUSTOMDRAW) return 0;
+            if (!IsMessageMemory(header, sizeof *header, 0)) return 0;
+            if (!header->hwndFrom || GetAncestor(header->hwndFrom, GA_PARENT) != hwnd) return 0;
+            if (header->code != (UINT)NM_CUSTOMDRAW) return 0;
             SkinnedWindow* child = FindSkinnedWindow(header->hwndFrom);
             if (!child || child->kind != WK_LIST) return 0;
             DWORD style = (DWORD)GetWindowLongW(header->hwndFrom, GWL_STYLE);
             if ((style & LVS_TYPEMASK) != LVS_REPORT) return 0;
+            if (!IsMessageMemory(header, sizeof(NMLVCUSTOMDRAW), 1)) return 0;
             return AnswerListDraw((NMLVCUSTOMDRAW*)lParam, result);
         }
         default:

@@ -107,13 +107,20 @@ LRESULT CallNext(SkinnedWindow* window, HWND hwnd, UINT message, WPARAM wParam, 
 /* WM_NCDESTROY: forgets the window and passes the message on, as CallNext. */
 LRESULT ForwardNcDestroy(SkinnedWindow* entry, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-/* Colours and notifications that a parent answers for its skinned
+/* Colours and notifications that hwnd, a skinned parent, answers for its
    children. True when handled; *result is then the answer. */
-int HandleChildColours(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+int HandleChildColours(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+/* True when size bytes at at are committed memory of this process that can
+   be read (and written, when writable): for pointers carried by messages. */
+int IsMessageMemory(const void* at, unsigned size, int writable);
 
 /* DPI (dpi_scale.c). A skin gives every length at 96 DPI; the engine draws
    each window at the DPI of its screen. */
 #define SKIN_BASE_DPI 96
+/* The DPIs Windows can set a screen to. */
+#define SKIN_LOWEST_DPI 48
+#define SKIN_HIGHEST_DPI 960
 int SkinDpiOf(HWND hwnd);
 /* value, in pixels at 96 DPI, at dpi: rounded to the nearest pixel. */
 int SkinScale(int value, int dpi);

@@ -289,7 +289,7 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     SkinnedWindow* entry = FindSkinnedWindow(hwnd);
     if (!entry) return DefWindowProcW(hwnd, message, wParam, lParam);
     LRESULT result = 0;
-    if (HandleChildColours(message, wParam, lParam, &result)) return result;
+    if (HandleChildColours(hwnd, message, wParam, lParam, &result)) return result;
     switch (message) {
         case WM_NCCREATE:
             entry->active = 0;
@@ -348,8 +348,12 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             return result;
         case WM_DPICHANGED:
             /* Known before the window takes its new place, so that the frame,
-               its corners and the children are drawn at the new DPI. */
-            if (LOWORD(wParam) > 0) entry->dpi = LOWORD(wParam);
+               its corners and the children are drawn at the new DPI. Only a
+               DPI a screen can have, told with a rectangle of this process:
+               any program can send this message. */
+            if (LOWORD(wParam) >= SKIN_LOWEST_DPI && LOWORD(wParam) <= SKIN_HIGHEST_DPI &&
+                IsMessageMemory((const void*)lParam, sizeof(RECT), 0))
+                entry->dpi = LOWORD(wParam);
             result = CallNext(entry, hwnd, message, wParam, lParam);
             if ((entry = FindSkinnedWindow(hwnd)) != 0) {
                 UpdateRegion(hwnd, entry);

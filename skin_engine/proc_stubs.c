@@ -26,23 +26,38 @@ static void PutWord(unsigned char* at, const void* value) {
     for (int i = 0; i < 4; ++i) at[i] = (unsigned char)(word >> (8 * i));
 }
 
-static void Written(unsigned char* stub) { FlushInstructionCache(GetCurrentProcess(), stub, STUB_BYTES); }
+/* The stubs' page can be executed and read, and is written only between
+   these two: code that stays writable is code anyone who can write memory
+   can change. Executable meanwhile, since other stubs of the page may run. */
+static int Writing(void) {
+    DWORD old = 0;
+    return VirtualProtect(stubs, STUB_COUNT * STUB_BYTES, PAGE_EXECUTE_READWRITE, &old);
+}
+
+static void Written(unsigned char* stub) {
+    DWORD old = 0;
+    VirtualProtect(stubs, STUB_COUNT * STUB_BYTES, PAGE_EXECUTE_READ, &old);
+    FlushInstructionCache(GetCurrentProcess(), stub, STUB_BYTES);
+}
 
 /* mov eax, target; jmp eax: the caller's arguments and return address stay
    as they are, so target answers the caller itself. */
-static void WriteJump(unsigned char* stub, const void* target) {
+static int WriteJump(unsigned char* stub, const void* target) {
+    if (!Writing()) return 0;
     SkinMemset(stub, 0xCC, STUB_BYTES);
     stub[0] = 0xB8;
     PutWord(stub + 1, target);
     stub[5] = 0xFF;
     stub[6] = 0xE0;
     Written(stub);
+    return 1;
 }
 
 /* pop eax; push original; push eax; mov eax, CallWindowProcW; jmp eax:
    original goes in as a first argument before the caller's four, and
    CallWindowProcW, which takes five, removes all of them on return. */
 static void WritePassOn(unsigned char* stub, WNDPROC original) {
+    if (!Writing()) return;
     SkinMemset(stub, 0xCC, STUB_BYTES);
     stub[0] = 0x58;
     stub[1] = 0x68;
@@ -64,13 +79,13 @@ static int IndexOf(WNDPROC stub) {
 WNDPROC TakeProcStub(WNDPROC engineProc) {
     if (!stubs) {
         stubs = (unsigned char*)VirtualAlloc(0, STUB_COUNT * STUB_BYTES, MEM_RESERVE | MEM_COMMIT,
-                                             PAGE_EXECUTE_READWRITE);
+                                             PAGE_EXECUTE_READ);
         if (!stubs) return 0;
     }
     for (int i = 0; i < STUB_COUNT; ++i) {
         if (stubState[i] != STUB_FREE) continue;
+        if (!WriteJump(stubs + i * STUB_BYTES, (const void*)engineProc)) return 0;
         stubState[i] = STUB_TAKEN;
-        WriteJump(stubs + i * STUB_BYTES, (const void*)engineProc);
         return (WNDPROC)(void*)(stubs + i * STUB_BYTES);
     }
     return 0;
@@ -98,8 +113,6 @@ void RetireProcStubs(void) {
         /* Nothing should call the others; were anything to, it gets an answer. */
         for (int i = 0; i < STUB_COUNT; ++i)
             if (stubState[i] != STUB_PASSING) WriteJump(stubs + i * STUB_BYTES, (const void*)DefWindowProcW);
-        DWORD old = 0;
-        VirtualProtect(stubs, STUB_COUNT * STUB_BYTES, PAGE_EXECUTE_READ, &old);
     }
     SkinMemset(stubState, STUB_FREE, sizeof stubState);
     stubs = 0;

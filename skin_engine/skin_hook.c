@@ -130,7 +130,7 @@ LRESULT CALLBACK FrontProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     SkinnedWindow* entry = FindSkinnedWindow(hwnd);
     WNDPROC next = entry ? entry->frontNext : 0;
     LRESULT result = 0;
-    if (message != WM_NCDESTROY && HandleChildColours(message, wParam, lParam, &result)) return result;
+    if (message != WM_NCDESTROY && HandleChildColours(hwnd, message, wParam, lParam, &result)) return result;
     if (next) return CallWindowProcW(next, hwnd, message, wParam, lParam);
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }

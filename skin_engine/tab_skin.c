@@ -113,7 +113,7 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     SkinnedWindow* entry = FindSkinnedWindow(hwnd);
     if (!entry) return DefWindowProcW(hwnd, message, wParam, lParam);
     LRESULT result = 0;
-    if (HandleChildColours(message, wParam, lParam, &result)) return result;
+    if (HandleChildColours(hwnd, message, wParam, lParam, &result)) return result;
     switch (message) {
         case WM_ERASEBKGND:
             return 1;

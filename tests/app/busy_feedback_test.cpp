@@ -33,12 +33,6 @@ std::string Shape(HCURSOR cursor) {
     return cursor ? "another cursor" : "no cursor";
 }
 
-// A gate of the test site of this process alone.
-std::string NewGate() {
-    static int made = 0;
-    return "busy-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made);
-}
-
 class BusyFeedbackTest : public ReaderFlowTest {
 protected:
     // The windows the pointer can be over: the window, the tab control, the
@@ -253,9 +247,13 @@ TEST_F(BusyFeedbackTest, AFailedTableOfContentsLoadEndsTheBackgroundCursor) {
     EXPECT_EQ(ListViewRowCount(Find("超级列表框_目录")), 0);
 }
 
-// Two novels double-clicked in a row, both tables of contents held: the
+// Two novels double-clicked in a row, the newest table of contents held: the
 // background cursor lasts until the newest load has filled the list, however
-// the two end; the overtaken one ending first changes nothing.
+// the two end; the overtaken one ending first changes nothing. Which worker
+// fetches what depends on when each starts: the first may fetch the older
+// table (held at its gate), or, when the second double-click came before it
+// read its address, skip the fetch or fetch the newest table as well. All
+// are right, so nothing here waits for one of them in particular.
 TEST_F(BusyFeedbackTest, OverlappingTableOfContentsLoadsShowTheBackgroundCursorUntilTheNewestEnds) {
     for (bool newestFirst : {true, false}) {
         SCOPED_TRACE(newestFirst ? "the newest load ends first" : "the overtaken load ends first");
@@ -266,12 +264,15 @@ TEST_F(BusyFeedbackTest, OverlappingTableOfContentsLoadsShowTheBackgroundCursorU
                       Books("novel/held?toc=second&toc_gate=" + newer)});
         SelectAndDoubleClick("超级列表框_类别", 0);
         SelectAndDoubleClick("超级列表框_类别", 1);
-        ASSERT_TRUE(PumpUntil([&] { return HeldAtGate(older) == 1 && HeldAtGate(newer) == 1; }));
+        ASSERT_TRUE(PumpUntil([&] { return HeldAtGate(newer) >= 1; }));
         EXPECT_EQ(Unlike(kBackground), kNone);
 
         if (!newestFirst) {
+            // The older table, if it was asked for, comes: every worker but
+            // those held for the newest table ends.
             ASSERT_TRUE(OpenGate(older));
-            ASSERT_TRUE(PumpUntil([] { return RuntimeThreadsRunning() == 1; })) << "the overtaken load never ended";
+            ASSERT_TRUE(PumpUntil([&] { return RuntimeThreadsRunning() == HeldAtGate(newer); }))
+                << "the overtaken load never ended";
             EXPECT_EQ(Unlike(kBackground), kNone);
             EXPECT_EQ(ListViewRowCount(Find("超级列表框_目录")), 0);
         }

@@ -60,3 +60,48 @@ TEST_F(ChapterTextFlowTest, ChapterDoubleClickedWhileAnotherLoadsAppendsAfterIt)
 }
 
 }  // namespace
+
+namespace {
+
+// Reserves (never commits) the address space in pieces, largest first,
+// until less than leftBytes could still be had in one piece of that size;
+// released when it goes.
+class AddressSpaceHeld {
+public:
+    explicit AddressSpaceHeld(std::size_t leftBytes) {
+        for (std::size_t piece = std::size_t{256} << 20; piece >= leftBytes; piece /= 2) {
+            while (void* at = VirtualAlloc(nullptr, piece, MEM_RESERVE, PAGE_NOACCESS)) pieces_.push_back(at);
+        }
+    }
+    ~AddressSpaceHeld() {
+        for (void* at : pieces_) VirtualFree(at, 0, MEM_RELEASE);
+    }
+    AddressSpaceHeld(const AddressSpaceHeld&) = delete;
+    AddressSpaceHeld& operator=(const AddressSpaceHeld&) = delete;
+
+private:
+    std::vector<void*> pieces_;
+};
+
+// A long session runs out of address space: an append that cannot have the
+// room it needs ends quietly, the box keeps what it had and the program goes
+// on; with room again, appends work as ever.
+TEST_F(ChapterTextFlowTest, AnAppendWithoutRoomInTheAddressSpaceEndsQuietly) {
+    SelectAndDoubleClick("超级列表框_目录", kTwoParagraphs);
+    ASSERT_EQ(ChapterText(), kTwoParagraphsText);
+    // About 500,000 characters: the box would take some 150 MB for them.
+    Text large;
+    while (large.size() < 1000000) large += "很长的一段文字，一直写下去。";
+    large += "\r\n\r\n";
+    {
+        AddressSpaceHeld held(std::size_t{8} << 20);
+        EditAppendText(Find("编辑框2"), large);
+        PumpFor(100);
+        EXPECT_EQ(ChapterText(), kTwoParagraphsText);
+    }
+    EXPECT_TRUE(IsWindow(Handle("编辑框2")));
+    SelectAndDoubleClick("超级列表框_目录", kNext);
+    EXPECT_EQ(ChapterText(), kTwoParagraphsText + kNextText);
+}
+
+}  // namespace

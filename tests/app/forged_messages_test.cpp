@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -208,8 +209,8 @@ TEST_P(ForgedMessagesTest, ReaderKeepsRunningAndShowsWhatItShowedBefore) {
     std::printf("%s", run.output.c_str());
     ASSERT_TRUE(run.ended) << run.output;
     ASSERT_EQ(run.exitCode, 0u) << run.output;
-    // It read back the runtime's registered name under this process's id.
-    const std::string name = "\"QingheRuntime.Private." + std::to_string(GetCurrentProcessId()) + "\"";
+    // It read back the runtime's registered name.
+    const std::string name = "\"QingheRuntime.Private\"";
     EXPECT_NE(run.output.find(name), std::string::npos) << run.output;
 
     // What it posted is dispatched before an action queued now.
@@ -237,6 +238,54 @@ TEST_P(ForgedMessagesTest, ReaderKeepsRunningAndShowsWhatItShowedBefore) {
     OpenNovel(1);
     EXPECT_EQ(ListViewGetCellText(reader->Find("超级列表框_目录"), 0, 0), "靜夜思");
     EXPECT_EQ(LabelGetText(reader->Find("透明标签3")), TestSiteAddress("fixture/classics/") + "book/5/index.html");
+}
+
+// From inside the process (or from a system that passes such messages
+// through): WM_NOTIFY sent with pointers that are no header of this process,
+// or posted at all, to the window and the tab, the lists' parent. Nothing
+// reads them: the reader keeps running and shows what it showed. A posted
+// one is dropped even when its header is readable and names a list's
+// double-click: real notifications are sent, never posted.
+TEST_P(ForgedMessagesTest, ForgedNotificationsFromInsideChangeNothing) {
+    DoubleClickRow(Handle("超级列表框_分类"), 0);
+    ASSERT_EQ(NovelRows(*reader).size(), 3u);
+    // Another category selected: a double-click would list its novels.
+    HWND categories = Handle("超级列表框_分类");
+    SelectRow(categories, 1);
+    PumpFor(200);
+    const ReaderSnapshot before = Snapshot(*reader);
+
+    const unsigned seed = ForgerSeed();
+    SCOPED_TRACE("forger seed " + std::to_string(seed) + " (QH_FORGER_SEED repeats it)");
+    std::mt19937 random(seed);
+    std::vector<LPARAM> pointers = {0x10, 0x7FFE0000, static_cast<LPARAM>(0xDEAD0000u)};
+    for (int i = 0; i < 16; ++i) pointers.push_back(static_cast<LPARAM>(random()));
+    const HWND targets[] = {reader->GetWindow().Handle(), Handle("选择夹1")};
+    for (HWND target : targets) {
+        for (LPARAM pointer : pointers) {
+            SCOPED_TRACE(::testing::Message() << "lParam 0x" << std::hex << pointer);
+            SendMessageA(target, WM_NOTIFY, static_cast<WPARAM>(GetDlgCtrlID(categories)), pointer);
+        }
+    }
+    NMITEMACTIVATE posted{};
+    posted.hdr.hwndFrom = categories;
+    posted.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(categories));
+    posted.hdr.code = static_cast<UINT>(NM_DBLCLK);
+    posted.iItem = 1;
+    for (HWND target : targets)
+        ASSERT_TRUE(PostMessageA(target, WM_NOTIFY, posted.hdr.idFrom, reinterpret_cast<LPARAM>(&posted)));
+
+    // What was posted is dispatched (or dropped) before an action queued now.
+    bool drained = false;
+    QueuedActions queued;
+    queued.Post([&] { drained = true; });
+    ASSERT_TRUE(PumpUntil([&] { return drained; }));
+    PumpFor(200);
+    const ReaderSnapshot after = Snapshot(*reader);
+    EXPECT_EQ(after.lists, before.lists);
+    EXPECT_EQ(after.page, before.page);
+    EXPECT_EQ(after.labels, before.labels);
+    EXPECT_EQ(after.shown, before.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(SkinnedAndNot, ForgedMessagesTest, ::testing::Bool(),

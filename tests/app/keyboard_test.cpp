@@ -12,6 +12,7 @@
 
 #include "tests/app/handler_watch.h"
 #include "tests/app/program_threads.h"
+#include "tests/app/queued_actions.h"
 #include "tests/app/reader_in_front.h"
 
 namespace {
@@ -130,6 +131,45 @@ TEST_F(KeyboardTest, EnterOnARowDoesWhatADoubleClickOnItDoes) {
         ASSERT_TRUE(Press({VK_RETURN}));
         EXPECT_TRUE(PumpUntil([&] { return c.result() == clicked; }, 10000)) << c.result();
     }
+}
+
+// Enter held down: the keyboard repeats WM_KEYDOWN with lParam bit 30 set
+// (the key was down already). The press runs the event once; the repeats,
+// which would each run it again nested in the fetch of the one before, are
+// ignored: on a chapter row and in the search box.
+TEST_F(KeyboardTest, HeldEnterRunsTheEventOnceNotOncePerRepeat) {
+    constexpr LPARAM kPress = 1;
+    constexpr LPARAM kRepeat = 1 | (1 << 30);
+    const std::vector<Row> chapters = {{"第一章", Stress("chapter/3-1-of-5.html")},
+                                       {"第二章", Stress("chapter/3-2-of-5.html")}};
+    SetRows("超级列表框_目录", chapters);
+    SetWindowTextA(Handle("编辑框2"), "");
+    SelectAndDoubleClick("超级列表框_目录", 0);
+    const Text oneChapter = EditGetText(Find("编辑框2"));
+    ASSERT_FALSE(oneChapter.empty());
+    SetWindowTextA(Handle("编辑框2"), "");
+    Select("超级列表框_目录", 0);
+
+    SetWindowTextA(Handle("编辑框3"), "青");
+    int searches = 0;
+    HandlerWatch watch(Handle("选择夹1"), {Handle("超级列表框_目录")}, Handle("按钮1"), [&](HWND control) {
+        if (control == Handle("按钮1")) ++searches;
+    });
+    ASSERT_TRUE(watch.IsWatching());
+
+    for (const char* target : {"超级列表框_目录", "编辑框3"}) {
+        SCOPED_TRACE(target);
+        ASSERT_TRUE(PostMessageA(Handle(target), WM_KEYDOWN, VK_RETURN, kPress));
+        for (int i = 0; i < 6; ++i) ASSERT_TRUE(PostMessageA(Handle(target), WM_KEYDOWN, VK_RETURN, kRepeat));
+        ASSERT_TRUE(PostMessageA(Handle(target), WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC0000001u)));
+        // Every key is handled before an action queued now.
+        bool drained = false;
+        QueuedActions queued;
+        queued.Post([&] { drained = true; });
+        ASSERT_TRUE(PumpUntil([&] { return drained; }));
+    }
+    EXPECT_EQ(EditGetText(Find("编辑框2")), oneChapter);
+    EXPECT_EQ(searches, 1);
 }
 
 // Tab and Shift+Tab go round the tab stops of the page shown, in form order.

@@ -16,6 +16,7 @@
 #include "app/reader_window.h"
 #include "runtime/control_services.h"
 #include "runtime/window_runtime.h"
+#include "tests/app/queued_actions.h"
 #include "tests/runtime/pump_until.h"
 #include "tests/support/test_site.h"
 
@@ -73,13 +74,11 @@ protected:
         DoubleClick(list);
     }
     // The same user actions queued, to be dispatched by whoever pumps next.
+    // Queued as a user's double-click is, as input that the list turns into
+    // a sent notification once it is dispatched: a posted notification is
+    // never a real one, and the message loops drop it.
     void PostSelectAndDoubleClick(const char* list, int row) {
-        ASSERT_TRUE(PostMessageA(Handle(list), LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
-                                 reinterpret_cast<LPARAM>(SelectionItem(false))));
-        ASSERT_TRUE(PostMessageA(Handle(list), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
-                                 reinterpret_cast<LPARAM>(SelectionItem(true))));
-        ASSERT_TRUE(PostMessageA(GetParent(Handle(list)), WM_NOTIFY, 0,
-                                 reinterpret_cast<LPARAM>(DoubleClickNote(list))));
+        ASSERT_TRUE(queued_.Post([this, list, row] { SelectAndDoubleClick(list, row); }));
     }
 
     std::vector<Row> Rows(const char* list) const {
@@ -110,4 +109,5 @@ private:
     // Posted messages point here: the storage stays put until the test ends.
     std::deque<LVITEMA> items_;
     std::deque<NMHDR> notes_;
+    QueuedActions queued_;
 };

@@ -322,4 +322,54 @@ TEST_F(ReaderWindowDpiTest, MovedToAScreenOfAnotherDpiItIsLaidOutAgainAndKeepsIt
     EXPECT_NEAR(ColumnWidth(contents.Handle(), 1), 0, 1);
 }
 
+// Any program can send WM_DPICHANGED: with a DPI no screen can have (outside
+// 48 to 960) or a rectangle that is not this process's memory it changes
+// nothing. And asked for its size at a new DPI beforehand, the window gives
+// the one whose client area is exactly the form's, scaled, in that DPI's
+// frame: that is the rectangle WM_DPICHANGED then suggests.
+TEST_F(ReaderWindowDpiTest, ForgedDpiChangesChangeNothingAndTheScaledSizeIsExact) {
+    const Layout first = Current();
+    RECT before{};
+    GetWindowRect(window, &before);
+    RECT rectangle{40, 30, 900, 700};
+    const struct {
+        const char* name;
+        int dpi;
+        LPARAM suggested;
+    } forged[] = {
+        {"DPI 0", 0, reinterpret_cast<LPARAM>(&rectangle)},
+        {"DPI 47", 47, reinterpret_cast<LPARAM>(&rectangle)},
+        {"DPI 961", 961, reinterpret_cast<LPARAM>(&rectangle)},
+        {"DPI 65535", 65535, reinterpret_cast<LPARAM>(&rectangle)},
+        {"no rectangle", 144, 0},
+        {"rectangle at 0x10", 144, 0x10},
+        {"rectangle at 0xDEAD0000", 144, static_cast<LPARAM>(0xDEAD0000u)},
+    };
+    for (const auto& c : forged) {
+        SCOPED_TRACE(c.name);
+        SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi), c.suggested);
+        PumpFor(50);
+        RECT now{};
+        GetWindowRect(window, &now);
+        EXPECT_TRUE(EqualRect(&now, &before));
+        EXPECT_TRUE(Current() == first);
+    }
+
+    constexpr UINT kGetDpiScaledSize = 0x02E4;
+    const SIZE client96 = FormClientSize(window);
+    for (int newDpi : {48, 96, 120, 144, 192, 960}) {
+        SCOPED_TRACE(newDpi);
+        SIZE size{1, 1};
+        EXPECT_TRUE(SendMessageA(window, kGetDpiScaledSize, static_cast<WPARAM>(newDpi), reinterpret_cast<LPARAM>(&size)));
+        const RECT frame = FrameAt(window, newDpi);
+        EXPECT_EQ(size.cx, Scaled(client96.cx, newDpi) + Width(frame));
+        EXPECT_EQ(size.cy, Scaled(client96.cy, newDpi) + Height(frame));
+    }
+    // A DPI no screen can have, or no size to write to: not answered.
+    SIZE untouched{1, 1};
+    EXPECT_FALSE(SendMessageA(window, kGetDpiScaledSize, 961, reinterpret_cast<LPARAM>(&untouched)));
+    EXPECT_EQ(untouched.cx, 1);
+    EXPECT_FALSE(SendMessageA(window, kGetDpiScaledSize, 144, 0x10));
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
-// A category whose server takes the request and never answers: the window
-// is blocked only for the fetch's time-out (30 s by default), then the
-// novel list stays empty and the next category works as ever.
+// A category whose server never answers, or sends its status line and then
+// never ends its header lines: the window is blocked only for the fetch's
+// time-out (30 s by default), then the novel list stays empty and the next
+// category works as ever.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -10,18 +11,19 @@
 namespace {
 
 enum SilentSiteCategory {
-    kSilentCategory = 0,  // under the site's /silent path
+    kSilentCategory = 0,     // under the site's /silent path
     kAnsweringCategory = 1,  // the novels fixture's small category
+    kStalledCategory = 2,    // under the site's /stall path
 };
 
-class SilentCategoryFlowTest : public ::testing::Test {
+class SilentCategoryFlowTest : public ::testing::TestWithParam<SilentSiteCategory> {
 protected:
     static void SetUpTestSuite() { StartRuntime(); }
 
     void SetUp() override {
         reader = std::make_unique<ReaderWindow>(SiteCatalogue{TestSiteAddress("fixture/silent/")});
         ASSERT_TRUE(reader->Load());
-        ASSERT_TRUE(PumpUntil([&] { return ListViewRowCount(reader->Find("超级列表框_分类")) == 2; }));
+        ASSERT_TRUE(PumpUntil([&] { return ListViewRowCount(reader->Find("超级列表框_分类")) == 3; }));
     }
     void TearDown() override {
         reader.reset();
@@ -39,15 +41,15 @@ protected:
     std::unique_ptr<ReaderWindow> reader;
 };
 
-TEST_F(SilentCategoryFlowTest, FreesTheWindowAfterTheTimeoutAndTheNextCategoryWorks) {
+TEST_P(SilentCategoryFlowTest, FreesTheWindowAfterTheTimeoutAndTheNextCategoryWorks) {
     // Something for the silent category to replace.
     DoubleClickCategory(kAnsweringCategory);
     ASSERT_EQ(NovelRows(*reader), AnsweringRows());
 
     const ULONGLONG started = GetTickCount64();
-    DoubleClickCategory(kSilentCategory);
+    DoubleClickCategory(GetParam());
     const double seconds = (GetTickCount64() - started) / 1000.0;
-    std::cout << "silent category: the handler returned after " << seconds << " s\n";
+    std::cout << "category " << GetParam() << ": the handler returned after " << seconds << " s\n";
     // The default time-out, and not much more: the window's thread is free.
     EXPECT_GE(seconds, 29.0);
     EXPECT_LT(seconds, 30.0 + 5.0);
@@ -57,5 +59,11 @@ TEST_F(SilentCategoryFlowTest, FreesTheWindowAfterTheTimeoutAndTheNextCategoryWo
     DoubleClickCategory(kAnsweringCategory);
     EXPECT_EQ(NovelRows(*reader), AnsweringRows());
 }
+
+INSTANTIATE_TEST_SUITE_P(NeverAnsweredAndStalledHead, SilentCategoryFlowTest,
+                         ::testing::Values(kSilentCategory, kStalledCategory),
+                         [](const ::testing::TestParamInfo<SilentSiteCategory>& info) {
+                             return info.param == kSilentCategory ? "Silent" : "StalledHead";
+                         });
 
 }  // namespace

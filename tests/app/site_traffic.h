@@ -58,6 +58,11 @@ inline int HeldAtGate(const std::string& gate) {
     return answer.empty() ? -1 : std::atoi(answer.c_str());
 }
 inline bool OpenGate(const std::string& gate) { return AskTestSite("__release?gate=" + gate) == "ok"; }
+// A gate of the test site of this process alone.
+inline std::string NewGate() {
+    static int made = 0;
+    return "gate-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made);
+}
 
 // Every later request of the fixture waits 0 to maxMs ms, drawn in order of
 // arrival from seed (maxMs 0: no delays).

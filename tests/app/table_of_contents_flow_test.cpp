@@ -9,6 +9,7 @@
 #include "http/http_client.h"
 #include "runtime/thread_start.h"
 #include "tests/app/reader_flow_fixture.h"
+#include "tests/app/site_traffic.h"
 
 namespace {
 
@@ -40,18 +41,22 @@ TEST(SiteCataloguePatternTest, PatternsHaveTheSitesMarkupToTheCharacter) {
 }
 
 TEST_F(TableOfContentsFlowTest, WindowStaysUsableWhileTheChaptersLoad) {
-    SetNovelRows({Books("novel/slow")});
+    // The table of contents is held at a gate until the user's action has
+    // been handled: no race against the machine's speed.
+    const std::string gate = NewGate();
+    SetNovelRows({Books("novel/held?toc=slow&toc_gate=" + gate)});
     SelectAndDoubleClick("超级列表框_类别", 0);
-    // The handler has returned; a queued user action is handled at once,
-    // long before the slow table of contents arrives.
+    // The handler has returned; a queued user action is handled while the
+    // table of contents is still on its way.
     HWND novels = Handle("超级列表框_类别");
     LVITEMA clear{};
     clear.stateMask = LVIS_SELECTED;
     ASSERT_TRUE(PostMessageA(novels, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&clear)));
-    EXPECT_TRUE(PumpUntil([&] { return ListViewSelectedRow(Find("超级列表框_类别")) == -1; }, 1000));
+    EXPECT_TRUE(PumpUntil([&] { return ListViewSelectedRow(Find("超级列表框_类别")) == -1; }));
     EXPECT_EQ(ListViewRowCount(Find("超级列表框_目录")), 0);
     EXPECT_EQ(CurrentPage(), 0);
 
+    ASSERT_TRUE(OpenGate(gate));
     ASSERT_TRUE(PumpUntil([&] { return CurrentPage() == 1; }));
     EXPECT_EQ(Rows("超级列表框_目录"), SlowChapters());
 }
@@ -166,8 +171,10 @@ TEST_F(TableOfContentsFlowTest, AbandonedLoadsLeaveTheListAndThePageAlone) {
         Text novel;
         int rowsBeforeAbandoning;  // 0: abandoned while the page is still on its way
     };
+    // Held at a gate until after the abandoning: not raced against its delay.
+    const std::string gate = NewGate();
     const Case cases[] = {
-        {"waiting for its page", Books("novel/slow"), 0},
+        {"waiting for its page", Books("novel/held?toc=slow&toc_gate=" + gate), 0},
         // tests/site/fixture_exit.py: a table of contents of 3000 chapters.
         {"filling a long list", TestSiteAddress("fixture/exit/novel/5"), 1},
     };
@@ -185,6 +192,7 @@ TEST_F(TableOfContentsFlowTest, AbandonedLoadsLeaveTheListAndThePageAlone) {
         ASSERT_TRUE(PumpUntil([&] { return ListViewRowCount(chapters) >= c.rowsBeforeAbandoning; }));
         reader->AbandonTocLoads();
         const int rowsWhenAbandoned = ListViewRowCount(chapters);
+        ASSERT_TRUE(OpenGate(gate));
         // The worker ends by itself; the wait answers what it sends meanwhile.
         ASSERT_TRUE(WaitForStartedThreads(60000));
         if (c.rowsBeforeAbandoning == 0) {

@@ -1,8 +1,10 @@
 #include "fake_winhttp.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
+#include "http/fetches_in_flight.h"
 #include "http/utf16_text.h"
 
 namespace {
@@ -43,6 +45,47 @@ std::uint64_t FakeWinHttp::Remaining() const {
     return total - served_;
 }
 
+bool FakeWinHttp::Use(HINTERNET request, const std::string& call) {
+    calls.push_back(call);
+    if (request == kRequest && requestIsClosed_) {
+        usedAfterClose.push_back(call);
+        return false;
+    }
+    return request == kRequest;
+}
+
+void FakeWinHttp::StopIfAfter(const std::string& call) {
+    if (!stopAfter.empty() && call.compare(0, stopAfter.size(), stopAfter) == 0) {
+        stopAfter.clear();
+        StopPageFetches();
+    }
+}
+
+// The header of name in rawHeaders ("Content-Length"), or the status code
+// for the status level.
+bool FakeWinHttp::NumberHeader(DWORD level, std::wstring& value) const {
+    const std::string headers(rawHeaders.begin(), rawHeaders.end());
+    if (level == WINHTTP_QUERY_STATUS_CODE) {
+        std::size_t space = headers.find(' ');
+        if (space == std::string::npos) return false;
+        std::size_t end = headers.find(' ', space + 1);
+        std::string code = headers.substr(space + 1, end == std::string::npos ? std::string::npos : end - space - 1);
+        value.assign(code.begin(), code.end());
+        return true;
+    }
+    if (level != WINHTTP_QUERY_CONTENT_LENGTH) return false;
+    const std::string name = "\r\ncontent-length:";
+    std::string lower = headers;
+    for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    std::size_t at = lower.find(name);
+    if (at == std::string::npos) return false;
+    at += name.size();
+    while (at < headers.size() && headers[at] == ' ') ++at;
+    std::string number = headers.substr(at, headers.find("\r\n", at) - at);
+    value.assign(number.begin(), number.end());
+    return true;
+}
+
 BOOL WINAPI FakeWinHttp::CheckPlatform() {
     current->calls.push_back("CheckPlatform");
     return current->failing != Failing::CheckPlatform; }
@@ -78,82 +121,99 @@ HINTERNET WINAPI FakeWinHttp::OpenRequest(HINTERNET connection, LPCWSTR verb, LP
     current->verb = Copy(verb);
     current->objectName = Copy(objectName);
     current->requestFlags = flags;
-    return current->failing == Failing::OpenRequest ? nullptr : kRequest;
+    if (current->failing == Failing::OpenRequest) return nullptr;
+    // A fake has one request value, which a later fetch may be given anew.
+    current->requestIsClosed_ = false;
+    return kRequest;
 }
 
 BOOL WINAPI FakeWinHttp::SetTimeouts(HINTERNET request, int resolve, int connect, int send, int receive) {
-    current->calls.push_back("SetTimeouts");
+    if (!current->Use(request, "SetTimeouts")) return FALSE;
     current->timeouts = {resolve, connect, send, receive};
-    return request == kRequest && current->failing != Failing::SetTimeouts;
+    if (current->failing == Failing::SetTimeouts) return FALSE;
+    current->StopIfAfter("SetTimeouts");
+    return TRUE;
 }
 
 BOOL WINAPI FakeWinHttp::SetCredentials(HINTERNET request, DWORD target, DWORD scheme, LPCWSTR userName,
                                         LPCWSTR password, LPVOID authParams) {
-    current->calls.push_back("SetCredentials");
+    if (!current->Use(request, "SetCredentials")) return FALSE;
     current->credentials.push_back({target, scheme, Copy(userName), Copy(password), authParams == nullptr});
     if (target == WINHTTP_AUTH_TARGET_SERVER && current->failing == Failing::ServerCredentials) return FALSE;
     if (target == WINHTTP_AUTH_TARGET_PROXY && current->failing == Failing::ProxyCredentials) return FALSE;
-    return request == kRequest;
+    current->StopIfAfter("SetCredentials");
+    return TRUE;
 }
 
 BOOL WINAPI FakeWinHttp::SetOption(HINTERNET request, DWORD option, LPVOID buffer, DWORD length) {
     DWORD value = 0;
     if (buffer && length == sizeof(value)) std::memcpy(&value, buffer, sizeof(value));
+    const std::string call = "SetOption " + std::to_string(option);
+    if (!current->Use(request, call)) return FALSE;
     current->options.push_back({option, value, length});
-    current->calls.push_back("SetOption " + std::to_string(option));
     Failing failingHere = option == WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT ? Failing::ResponseTimeoutOption
                           : option == WINHTTP_OPTION_DISABLE_FEATURE && value == WINHTTP_DISABLE_REDIRECTS
                               ? Failing::RedirectOption
                               : Failing::CookieOption;
     if (current->failing == failingHere) return FALSE;
-    return request == kRequest;
+    current->StopIfAfter(call);
+    return TRUE;
 }
 
 BOOL WINAPI FakeWinHttp::AddRequestHeaders(HINTERNET request, LPCWSTR headers, DWORD length, DWORD modifiers) {
-    current->calls.push_back("AddRequestHeaders");
+    if (!current->Use(request, "AddRequestHeaders")) return FALSE;
     current->headerBlock.assign(headers, length);
     current->headerModifiers = modifiers;
-    return request == kRequest && current->failing != Failing::AddRequestHeaders;
+    if (current->failing == Failing::AddRequestHeaders) return FALSE;
+    current->StopIfAfter("AddRequestHeaders");
+    return TRUE;
 }
 
 BOOL WINAPI FakeWinHttp::SendRequest(HINTERNET request, LPCWSTR, DWORD, LPVOID optional, DWORD optionalLength,
                                      DWORD totalLength, DWORD_PTR) {
-    current->calls.push_back("SendRequest");
+    if (!current->Use(request, "SendRequest")) return FALSE;
     current->bodyDataNull = optional == nullptr;
     const unsigned char* data = static_cast<const unsigned char*>(optional);
     current->sentBody.assign(data, data ? data + optionalLength : data);
     current->sentTotalLength = totalLength;
-    return request == kRequest && current->failing != Failing::SendRequest;
+    if (current->failing == Failing::SendRequest) return FALSE;
+    current->StopIfAfter("SendRequest");
+    return TRUE;
 }
 
 BOOL WINAPI FakeWinHttp::ReceiveResponse(HINTERNET request, LPVOID) {
-    current->calls.push_back("ReceiveResponse");
-    if (request == kRequest && current->responseWaitsForClose) {
+    if (!current->Use(request, "ReceiveResponse")) return FALSE;
+    if (current->responseWaitsForClose) {
         SetEvent(current->responseWaiting);
         // Never closed: a time-out, so that a test fails rather than hangs.
         const bool closed = WaitForSingleObject(current->requestClosed_, 10000) == WAIT_OBJECT_0;
         SetLastError(closed ? ERROR_WINHTTP_OPERATION_CANCELLED : ERROR_WINHTTP_TIMEOUT);
         return FALSE;
     }
-    return request == kRequest && current->failing != Failing::ReceiveResponse;
+    if (current->failing == Failing::ReceiveResponse) return FALSE;
+    current->StopIfAfter("ReceiveResponse");
+    return TRUE;
 }
 
 BOOL WINAPI FakeWinHttp::QueryDataAvailable(HINTERNET request, LPDWORD available) {
-    if (request != kRequest) return FALSE;
     FakeWinHttp& fake = *current;
+    if (!fake.Use(request, "QueryDataAvailable")) return FALSE;
     std::uint64_t n = std::min<std::uint64_t>(fake.Remaining(), fake.chunkBytes);
     if (fake.failing == Failing::QueryDataAvailable) {
         // The connection breaks once failReadAfterBytes have been served.
         if (fake.served_ >= fake.failReadAfterBytes) return FALSE;
         n = std::min<std::uint64_t>(n, fake.failReadAfterBytes - fake.served_);
     }
-    *available = static_cast<DWORD>(n);
+    *available = fake.reportedAvailable ? fake.reportedAvailable : static_cast<DWORD>(n);
+    fake.StopIfAfter("QueryDataAvailable");
     return TRUE;
 }
 
 BOOL WINAPI FakeWinHttp::ReadData(HINTERNET request, LPVOID buffer, DWORD toRead, LPDWORD read) {
-    if (request != kRequest) return FALSE;
     FakeWinHttp& fake = *current;
+    if (!fake.Use(request, "ReadData")) return FALSE;
+    ++fake.readCalls;
+    fake.largestRead = std::max(fake.largestRead, toRead);
     if (fake.failing == Failing::ReadData && fake.served_ >= fake.failReadAfterBytes) return FALSE;
     DWORD n = static_cast<DWORD>(std::min<std::uint64_t>(fake.Remaining(), toRead));
     if (fake.failing == Failing::ReadData)
@@ -162,6 +222,7 @@ BOOL WINAPI FakeWinHttp::ReadData(HINTERNET request, LPVOID buffer, DWORD toRead
     for (DWORD i = 0; i < n; ++i, ++fake.served_)
         out[i] = fake.served_ < fake.body.size() ? fake.body[static_cast<std::size_t>(fake.served_)] : 'x';
     *read = n;
+    fake.StopIfAfter("ReadData");
     return TRUE;
 }
 
@@ -169,7 +230,24 @@ BOOL WINAPI FakeWinHttp::QueryHeaders(HINTERNET request, DWORD level, LPCWSTR na
                                       LPDWORD length, LPDWORD index) {
     FakeWinHttp& fake = *current;
     fake.headerQueryLevels.push_back(level);
-    if (request != kRequest || name != nullptr || !index || *index != 0) return FALSE;
+    if (!fake.Use(request, "QueryHeaders") || name != nullptr || !index || *index != 0) return FALSE;
+    if (level != WINHTTP_QUERY_RAW_HEADERS_CRLF) {
+        std::wstring value;
+        const DWORD bytes = static_cast<DWORD>((fake.NumberHeader(level, value) ? value.size() : 0) * sizeof(wchar_t));
+        if (!bytes) {
+            SetLastError(ERROR_WINHTTP_HEADER_NOT_FOUND);
+            return FALSE;
+        }
+        if (!buffer || *length < bytes + sizeof(wchar_t)) {
+            *length = bytes + sizeof(wchar_t);
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return FALSE;
+        }
+        std::memcpy(buffer, value.c_str(), bytes + sizeof(wchar_t));
+        *length = bytes;
+        fake.StopIfAfter("QueryHeaders");
+        return TRUE;
+    }
     ByteData wide = TextToUtf16(fake.rawHeaders);
     if (!buffer || *length < wide.size()) {
         *length = static_cast<DWORD>(wide.size());
@@ -179,6 +257,7 @@ BOOL WINAPI FakeWinHttp::QueryHeaders(HINTERNET request, DWORD level, LPCWSTR na
     if (fake.headersUnreadable) return FALSE;
     std::memcpy(buffer, wide.data(), wide.size());
     *length = static_cast<DWORD>(wide.size() - sizeof(wchar_t));
+    fake.StopIfAfter("QueryHeaders");
     return TRUE;
 }
 
@@ -188,7 +267,10 @@ BOOL WINAPI FakeWinHttp::CloseHandle(HINTERNET handle) {
                        : handle == kSession    ? "close session"
                                                : "close unknown";
     current->events.push_back(name);
-    if (handle == kRequest) SetEvent(current->requestClosed_);
+    if (handle == kRequest) {
+        current->requestIsClosed_ = true;
+        SetEvent(current->requestClosed_);
+    }
     return TRUE;
 }
 

@@ -60,6 +60,11 @@ public:
     std::size_t chunkBytes = 1 << 20;    // at most this much per QueryDataAvailable
     std::size_t failReadAfterBytes = 0;  // with Failing::ReadData or QueryDataAvailable: fails once this much was served
     bool headersUnreadable = false;      // the second raw-header query fails
+    DWORD reportedAvailable = 0;         // non-zero: what every QueryDataAvailable reports
+    // The program's end comes (StopPageFetches) the moment this call, by its
+    // name in calls, has succeeded: as if another thread closed the request
+    // between two calls of the fetch.
+    std::string stopAfter;
     // As on Windows: ReceiveResponse waits until another thread closes the
     // request, then fails as cancelled. responseWaiting is set once it waits.
     bool responseWaitsForClose = false;
@@ -90,6 +95,10 @@ public:
     // Every WinHTTP call by name, in order; a SetOption call with its option
     // number ("SetOption 63").
     std::vector<std::string> calls;
+    // Calls that were handed the request after it had been closed.
+    std::vector<std::string> usedAfterClose;
+    int readCalls = 0;
+    DWORD largestRead = 0;  // the most one ReadData asked for
 
 private:
     static BOOL WINAPI CheckPlatform();
@@ -110,10 +119,17 @@ private:
     static void Pump();
 
     std::uint64_t Remaining() const;
+    // Records the call; false (and a record of the misuse) when request is a
+    // closed request.
+    bool Use(HINTERNET request, const std::string& call);
+    // Stops the fetches when call is the one named by stopAfter.
+    void StopIfAfter(const std::string& call);
+    bool NumberHeader(DWORD level, std::wstring& value) const;
 
     WinHttpApi table_{};
     std::uint64_t served_ = 0;
     HANDLE requestClosed_ = nullptr;
+    bool requestIsClosed_ = false;
     std::unique_ptr<ScopedWinHttpForTesting> installedApi_;
     std::unique_ptr<ScopedFetchPumpForTesting> installedPump_;
 };

@@ -1,11 +1,13 @@
 // The exchange of FetchPage step by step, against the scripted WinHTTP.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 
 #include "fake_winhttp.h"
 #include "http/http_client.h"
+#include "http/fetches_in_flight.h"
 #include "http/response_body.h"
 
 namespace {
@@ -378,7 +380,11 @@ TEST(FetchPageExchange, ReceivedResponseFillsOutputsAndPumpsOncePerHeaderLine) {
         EXPECT_EQ(out.receivedCookies, c.receivedCookies);
         // One more after the character-set step.
         EXPECT_EQ(fake.events, PumpsThenCloses(9 + c.headerLines + 1, kAllClosed));
-        EXPECT_EQ(fake.headerQueryLevels, std::vector<DWORD>(2, WINHTTP_QUERY_RAW_HEADERS_CRLF));
+        // The status code and the announced length (to tell a body cut
+        // short), then the raw block twice.
+        EXPECT_EQ(fake.headerQueryLevels,
+                  (std::vector<DWORD>{WINHTTP_QUERY_STATUS_CODE, WINHTTP_QUERY_CONTENT_LENGTH,
+                                      WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_QUERY_RAW_HEADERS_CRLF}));
     }
 }
 
@@ -394,13 +400,18 @@ TEST(FetchPageExchange, ReadFailureAndBodyLimitKeepThePartRead) {
         FakeWinHttp::Failing failure = FakeWinHttp::Failing::ReadData;
     };
     const std::uint64_t endless = UINT64_MAX;
+    constexpr std::size_t kPiece = 3 << 20;  // the limit is no multiple of it
+    // Bounded reads go on while what is available still fits below the limit.
+    constexpr std::size_t kReadWhileAPieceFits = kMaxResponseBodyBytes - kPiece + kResponseReadChunkBytes;
     const Case cases[] = {
         // The error text stays even when the header block is readable.
         {"read fails, headers readable", {'a', 'b'}, 10, 5, true, "713 读取数据失败!", 5},
         {"data query fails, headers readable", {'a', 'b'}, 10, 5, true, "713 读取数据失败!", 5,
          FakeWinHttp::Failing::QueryDataAvailable},
         {"read fails, headers unreadable", {'a', 'b'}, 10, 5, false, "713 读取数据失败!", 0},
-        {"endless body, headers readable", {}, endless, 0, true, "713 读取数据失败!", kMaxResponseBodyBytes},
+        // Ended once more is available than the limit leaves room for:
+        // unread, as any count beyond what the body may still hold.
+        {"endless body, headers readable", {}, endless, 0, true, "713 读取数据失败!", kReadWhileAPieceFits},
         {"endless body, headers unreadable", {}, endless, 0, false, "713 读取数据失败!", 0},
         {"body of exactly the limit", {}, kMaxResponseBodyBytes, 0, false, "(caller)", 0},
     };
@@ -409,7 +420,7 @@ TEST(FetchPageExchange, ReadFailureAndBodyLimitKeepThePartRead) {
         FakeWinHttp fake;
         fake.body = c.body;
         fake.generatedBytes = c.generatedBytes;
-        fake.chunkBytes = 3 << 20;  // the limit is no multiple of it
+        fake.chunkBytes = kPiece;
         if (c.failReadAfterBytes) {
             fake.failing = c.failure;
             fake.failReadAfterBytes = c.failReadAfterBytes;
@@ -428,6 +439,99 @@ TEST(FetchPageExchange, ReadFailureAndBodyLimitKeepThePartRead) {
             EXPECT_EQ(out.responseHeaders, kCallerValue);
         }
         EXPECT_EQ(fake.events, PumpsThenCloses(c.headersReadable ? 9 + 3 + 1 : 9, kAllClosed));
+    }
+}
+
+// A count of available bytes that no body within the limit could hold is
+// no count of data: the read fails without asking WinHTTP for those bytes
+// (under some WinHTTPs, a response whose headers never completed reports
+// 0xFFFFFFFF, and reading it faults). Real data is read in bounded pieces.
+TEST(FetchPageExchange, AvailableCountsBeyondTheLimitAreBrokenReadsAndReadsAreBounded) {
+    const struct {
+        const char* name;
+        std::size_t chunkBytes;
+        DWORD reportedAvailable;  // 0: what really remains
+        const char* statusText;
+        std::size_t bytesKept;
+        int readCalls;
+    } cases[] = {
+        {"all ones", 1 << 20, 0xFFFFFFFFu, "713 读取数据失败!", 0, 0},
+        {"one above the limit", 1 << 20, static_cast<DWORD>(kMaxResponseBodyBytes) + 1, "713 读取数据失败!", 0, 0},
+        {"a large real body", 1 << 20, 0, "200 OK", 300000, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWinHttp fake;
+        fake.generatedBytes = 300000;
+        fake.chunkBytes = c.chunkBytes;
+        fake.reportedAvailable = c.reportedAvailable;
+        Outputs out;
+        Text page = Fetch(Call(), out);
+        EXPECT_EQ(out.statusText, c.statusText);
+        EXPECT_EQ(fake.readCalls, c.readCalls);
+        EXPECT_LE(fake.largestRead, kResponseReadChunkBytes);
+        EXPECT_EQ(out.responseBytes.size(), c.bytesKept);
+        EXPECT_EQ(page, Text(c.bytesKept, 'x'));
+    }
+}
+
+// A connection that ends cleanly before the announced Content-Length has
+// come gives a cut body, not a complete page; answers that carry no body
+// whatever length they announce are whole.
+TEST(FetchPageExchange, ABodyShorterThanItsAnnouncedLengthIsACutBody) {
+    const struct {
+        const char* name;
+        int method;
+        Text rawHeaders;
+        const char* statusText;
+    } cases[] = {
+        {"short", 0, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n", "713 读取数据失败!"},
+        {"short, lower case name", 1, "HTTP/1.1 404 Not Found\r\ncontent-length:  10\r\n\r\n", "713 读取数据失败!"},
+        {"short, past 4 GiB", 0, "HTTP/1.1 200 OK\r\nContent-Length: 4294967299\r\n\r\n", "713 读取数据失败!"},
+        {"exact", 0, "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n", "200 OK"},
+        {"no length", 0, "HTTP/1.1 200 OK\r\n\r\n", "200 OK"},
+        {"HEAD", 2, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n", "200 OK"},
+        {"204", 0, "HTTP/1.1 204 No Content\r\nContent-Length: 10\r\n\r\n", "204 No Content"},
+        {"304", 0, "HTTP/1.1 304 Not Modified\r\nContent-Length: 10\r\n\r\n", "304 Not Modified"},
+        {"1xx", 0, "HTTP/1.1 101 Switching Protocols\r\nContent-Length: 10\r\n\r\n", "101 Switching Protocols"},
+        {"no number", 0, "HTTP/1.1 200 OK\r\nContent-Length: ten\r\n\r\n", "200 OK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWinHttp fake;
+        fake.rawHeaders = c.rawHeaders;
+        fake.body = {'a', 'b', 'c'};
+        Call call;
+        call.method = c.method;
+        Outputs out;
+        // The bytes that came are kept either way.
+        EXPECT_EQ(Fetch(call, out), "abc");
+        EXPECT_EQ(out.statusText, c.statusText);
+        EXPECT_EQ(out.responseBytes, fake.body);
+    }
+}
+
+// The program's end may close a fetch's request between any two of its
+// calls (from another thread); the fetch never hands that closed value to
+// WinHTTP again, since by then it may name another object. It ends as a
+// failed fetch, with the request closed once.
+TEST(FetchPageExchange, AfterItsRequestIsClosedTheFetchNeverUsesItAgain) {
+    const char* const stopsAfter[] = {"SetTimeouts", "SetOption 7", "SetOption 63", "AddRequestHeaders",
+                                      "SendRequest", "ReceiveResponse", "QueryDataAvailable", "ReadData",
+                                      "QueryHeaders"};
+    for (const char* call : stopsAfter) {
+        SCOPED_TRACE(call);
+        FakeWinHttp fake;
+        fake.body = {'o', 'k'};
+        fake.stopAfter = call;
+        Outputs out;
+        const Text page = Fetch(Call(), out);
+        ResumePageFetchesForTesting();
+        EXPECT_TRUE(fake.stopAfter.empty()) << "the call was not reached";
+        EXPECT_EQ(fake.usedAfterClose, std::vector<std::string>{});
+        EXPECT_EQ(page, "");
+        EXPECT_EQ(std::count(fake.events.begin(), fake.events.end(), "close request"), 1);
+        EXPECT_NE(out.statusText, "200 OK");
     }
 }
 

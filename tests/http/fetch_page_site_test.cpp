@@ -228,4 +228,48 @@ TEST(FetchPageSite, ASilentServerEndsTheFetchAfterTheTimeout) {
     EXPECT_EQ(holds, 0);
 }
 
+// A server that sends its status line and then drips its header lines
+// slower than the time-out: the fetch ends soon after the time-out, with
+// the text of the step that gave up, and the page holds no byte the server
+// did not send (it sent no body at all). Where WinHTTP ends the wait for the
+// headers by failing, that is the response step; where it ends it as if the
+// headers were complete, it reports an impossible count of available bytes,
+// which is a broken read.
+TEST(FetchPageSite, AServerThatStallsItsHeadersEndsTheFetchAfterTheTimeout) {
+    Result r;
+    const ULONGLONG started = GetTickCount64();
+    r.page = FetchPage(TestSiteAddress("stall?every=3000&for=12000"), 0, "", nullptr, nullptr, "",
+                       &r.responseHeaders, false, "", "", "", "", "", 2, &r.location, &r.statusText,
+                       &r.responseBytes);
+    const double seconds = (GetTickCount64() - started) / 1000.0;
+    std::cout << "stalled head, time-out 2 s: FetchPage returned after " << seconds << " s with " << r.statusText
+              << ", " << r.responseBytes.size() << " body bytes\n";
+    EXPECT_TRUE(r.statusText == "712 服务器未响应!" || r.statusText == "713 读取数据失败!") << r.statusText;
+    EXPECT_EQ(r.page, "");
+    EXPECT_TRUE(r.responseBytes.empty() || r.responseBytes == ByteData({'c', 'a', 'l', 'l', 'e', 'r'}))
+        << r.responseBytes.size() << " bytes the server never sent";
+    EXPECT_LT(seconds, 2.0 + 5.0);
+}
+
+// A body that ends cleanly (FIN, no reset) before the length its head
+// announced is a cut body: the bytes that came, and the read's error text.
+// A HEAD answer announces the length of a body it never sends.
+TEST(FetchPageSite, ABodyEndedBeforeItsAnnouncedLengthIsACutBody) {
+    const struct {
+        int method;
+        const char* statusText;
+        std::size_t bytes;
+    } cases[] = {
+        {0, "713 读取数据失败!", 3000},
+        {2, "200 OK", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        Result r = Fetch(TestSiteAddress("short?announce=10000&send=3000"), c.method);
+        EXPECT_EQ(r.statusText, c.statusText);
+        EXPECT_EQ(r.page, Text(c.bytes, 'x'));
+        EXPECT_EQ(r.responseBytes, ByteData(c.bytes, 'x'));
+    }
+}
+
 }  // namespace

@@ -16,6 +16,7 @@ import argparse
 import os
 import shutil
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -58,7 +59,22 @@ def check_contents(archive):
                     failures.append("使用说明.txt does not say " + needed)
         if "LICENSE" in names and b"MIT License" not in z.read("LICENSE"):
             failures.append("LICENSE is not the MIT licence")
+        if "QingheReader.exe" in names and not large_address_aware(z.read("QingheReader.exe")):
+            failures.append("QingheReader.exe is not marked large-address aware: a long session would run out "
+                            "of its 2 GB of address space where 4 GB could be had")
     return failures
+
+
+def large_address_aware(image):
+    """True when the PE image's file header carries
+    IMAGE_FILE_LARGE_ADDRESS_AWARE (0x20)."""
+    if image[:2] != b"MZ" or len(image) < 0x40:
+        return False
+    nt = struct.unpack_from("<I", image, 0x3C)[0]
+    if image[nt:nt + 4] != b"PE\0\0":
+        return False
+    characteristics = struct.unpack_from("<H", image, nt + 4 + 18)[0]
+    return bool(characteristics & 0x20)
 
 
 def answers(root):

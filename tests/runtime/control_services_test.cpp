@@ -167,7 +167,9 @@ TEST_F(ControlServicesTest, DoubleClickOnARowAndButtonClickRunTheirHandlers) {
 // WM_NOTIFY carries a pointer, and any program can send or post it: one
 // whose pointer leads to nothing readable is ignored by the window and by
 // the tab, a posted one is dropped by the message loops before any control
-// reads it (no crash), and real notifications still run their handlers.
+// reads it (no crash), even one whose header is real (real notifications
+// are sent, never posted), and sent real notifications still run their
+// handlers.
 TEST_F(ControlServicesTest, NotificationsPointingNowhereAreIgnored) {
     Control list = Find("列表一");
     ListViewSetCellText(list, ListViewAppendRow(list), 0, "行");
@@ -200,14 +202,14 @@ TEST_F(ControlServicesTest, NotificationsPointingNowhereAreIgnored) {
     EXPECT_EQ(doubleClicks, 1);
     PostMessageA(Find("选择夹").Handle(), WM_NOTIFY, real.idFrom, reinterpret_cast<LPARAM>(&real));
     PumpFor(100);
-    EXPECT_EQ(doubleClicks, 2);
+    EXPECT_EQ(doubleClicks, 1);
 
     // The program's message loop drops them too, up to the window's close.
     postEverywhere();
     PostMessageA(window.Handle(), WM_CLOSE, 0, 0);
     RunMessageLoop();
     EXPECT_FALSE(window.IsOpen());
-    EXPECT_EQ(doubleClicks, 2);
+    EXPECT_EQ(doubleClicks, 1);
     VirtualFree(guarded, 0, MEM_RELEASE);
     VirtualFree(pages, 0, MEM_RELEASE);
 }

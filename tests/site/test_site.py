@@ -11,6 +11,13 @@ HTTP client's tests on top:
   /zero              a body with a zero byte: "abcd\\0efgh"
   /reset?after=N     N body bytes of a longer announced body, then a reset
   /slow?ms=N         waits N ms, then answers "slow"
+  /stall, /stall/...?every=MS&for=MS
+                     the status line at once, then its header lines one byte
+                     every MS ms (3000) for about FOR ms (45000) without ever
+                     ending them; then a clean close
+  /short?announce=N&send=M
+                     a head announcing Content-Length N, M body bytes, then a
+                     clean close (FIN)
   /silent, /silent/...
                      reads the request and never answers; the connection is
                      held until the client goes away or the site stops
@@ -108,6 +115,12 @@ def unread_by_peer(sock):
     return None
 
 
+def number(request, name, default):
+    """The query value name as a number; default when absent or no number."""
+    value = request.query_value(name, str(default))
+    return int(value) if value.isdigit() else default
+
+
 class TestHandler(catalogue_site.Handler):
     def answer(self, request):
         path = request.path
@@ -136,6 +149,14 @@ class TestHandler(catalogue_site.Handler):
             # A zero linger time makes close() send a reset instead of a FIN.
             self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
             self.connection.close()
+        elif path == "/stall" or path.startswith("/stall/"):
+            self.send_stalled_head(number(request, "every", 3000), number(request, "for", 45000))
+        elif path == "/short":
+            announced, sent = number(request, "announce", 10000), number(request, "send", 3000)
+            head = ("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: {0}\r\n"
+                    "Connection: close\r\n\r\n").format(announced)
+            # The connection then ends as any answer's does: a FIN.
+            self.send(head.encode("latin-1") + b"x" * sent)
         elif path == "/silent" or path.startswith("/silent/"):
             self.server.hold_silently(self.connection, path)
         elif path == "/__silent":
@@ -250,6 +271,20 @@ class TestHandler(catalogue_site.Handler):
             time.sleep(DRIP_INTERVAL_MS / 1000.0)
             if not self.send(body[start:start + size]):
                 return
+
+    def send_stalled_head(self, every_ms, total_ms):
+        """The status line, then header bytes one at a time, every_ms apart,
+        for about total_ms: the head never ends while the client waits."""
+        if not self.send(b"HTTP/1.1 200 OK\r\n"):
+            return
+        line = b"X-Stalled: " + b"s" * 1000
+        deadline = time.monotonic() + total_ms / 1000.0
+        at = 0
+        while time.monotonic() < deadline:
+            time.sleep(every_ms / 1000.0)
+            if not self.send(line[at % len(line):at % len(line) + 1]):
+                return
+            at += 1
 
     def answer_as_proxy(self, request):
         if request.path.startswith("/proxy-auth/") and not request.header("Proxy-Authorization"):

@@ -179,6 +179,91 @@ TEST_F(SkinEngineTest, SkinsWindowsCreatedAfterwardsOnItsThreadOnly) {
     EXPECT_NE(otherBackground, BlockColour(block, SKC_LIST_BG));
 }
 
+// The procedure the engine puts into a window is a stub of its own, outside
+// its image: code that stays writable could be changed by anything that can
+// write memory, so the stubs' page can be executed and read, never written,
+// once each stub has been written.
+TEST_F(SkinEngineTest, ProcedureStubsLieInExecutableReadOnlyMemory) {
+    ASSERT_EQ(AttachSkin(3), 0u);
+    HWND frame = CreateWindowExW(0, PlainFrameClass(), L"frame", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(frame, nullptr);
+    HWND tab = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, frame, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    HWND list = MakeListView(frame);
+    for (HWND hwnd : {frame, tab, list}) {
+        ASSERT_NE(hwnd, nullptr);
+        ASSERT_FALSE(HasClassProcedure(hwnd));
+        const auto procedure = reinterpret_cast<const void*>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
+        MEMORY_BASIC_INFORMATION info{};
+        ASSERT_NE(VirtualQuery(procedure, &info, sizeof info), 0u);
+        EXPECT_EQ(info.Protect, static_cast<DWORD>(PAGE_EXECUTE_READ)) << std::hex << info.Protect;
+    }
+    // Windows made and gone meanwhile leave it so.
+    DestroyWindow(list);
+    HWND later = MakeListView(frame);
+    MEMORY_BASIC_INFORMATION info{};
+    ASSERT_NE(VirtualQuery(reinterpret_cast<const void*>(GetWindowLongPtrW(later, GWLP_WNDPROC)), &info, sizeof info),
+              0u);
+    EXPECT_EQ(info.Protect, static_cast<DWORD>(PAGE_EXECUTE_READ)) << std::hex << info.Protect;
+    DestroyWindow(frame);
+}
+
+// The system's services, but every new mapping as high in the address space
+// as it can go and never at the image's own base: the engine then runs at
+// addresses above 2 GB, where a signed address would be negative.
+class TopDownPlatform : public ModulePlatform {
+public:
+    ModuleAddress VirtualAlloc(ModuleAddress address, std::uint32_t size, std::uint32_t type,
+                               std::uint32_t protect) override {
+        if (address) return 0;
+        return AddressOf(::VirtualAlloc(nullptr, size, type | MEM_TOP_DOWN, protect));
+    }
+    bool VirtualFree(ModuleAddress address, std::uint32_t size, std::uint32_t type) override {
+        return system.VirtualFree(address, size, type);
+    }
+    ModuleAddress GetModuleHandleA(const char* name) override { return system.GetModuleHandleA(name); }
+    ModuleAddress LoadLibraryA(const char* name) override { return system.LoadLibraryA(name); }
+    ModuleAddress GetProcAddress(ModuleAddress module, const char* name) override {
+        return system.GetProcAddress(module, name);
+    }
+    ModuleAddress GetProcAddressByOrdinal(ModuleAddress module, std::uint16_t ordinal) override {
+        return system.GetProcAddressByOrdinal(module, ordinal);
+    }
+    void CopyFromAddress(void* destination, ModuleAddress source, std::uint32_t count) override {
+        system.CopyFromAddress(destination, source, count);
+    }
+    void CopyToAddress(ModuleAddress destination, const void* source, std::uint32_t count) override {
+        system.CopyToAddress(destination, source, count);
+    }
+    std::uint32_t CallAddress(ModuleAddress routine, const CallArguments& arguments) override {
+        return system.CallAddress(routine, arguments);
+    }
+
+private:
+    ModulePlatform& system = SystemModulePlatform();
+};
+
+// Mapped, relocated and called above 2 GB (the program is large-address
+// aware): the engine attaches its skin and skins a window as anywhere else.
+TEST(SkinEngineAboveTwoGigabytesTest, MapsAttachesAndSkinsFromTheTopOfTheAddressSpace) {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES};
+    InitCommonControlsEx(&controls);
+    TopDownPlatform platform;
+    MemoryModule engine{platform};
+    ASSERT_TRUE(engine.LoadFromMemory(SkinEngineImage, static_cast<std::uint32_t>(SkinEngineImage_size)));
+    const ModuleAddress attach = engine.GetExportByName("SkinH_AttachRes");
+    ASSERT_GE(attach, 0x80000000u) << "not mapped above 2 GB: is the test program large-address aware?";
+    ASSERT_EQ(CallAddress(attach, AddressOf(SkinBlocks[2].data), static_cast<std::uint32_t>(SkinBlocks[2].length)),
+              0u);
+    HWND list = MakeListView(nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(HasClassProcedure(list));
+    EXPECT_EQ(static_cast<COLORREF>(SendMessageW(list, LVM_GETBKCOLOR, 0, 0)),
+              BlockColour(SkinBlocks[2].data, SKC_LIST_BG));
+    DestroyWindow(list);
+}
+
 TEST_F(SkinEngineTest, ABadBlockAfterAGoodOneKeepsTheGoodSkin) {
     ASSERT_EQ(AttachSkin(3), 0u);
     std::vector<unsigned char> bytes = BlockBytes(4);
