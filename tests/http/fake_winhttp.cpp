@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "http/utf16_text.h"
+#include "text/utf16_text.h"
 
 namespace {
 
