@@ -73,16 +73,16 @@ HFONT FormFont(const ControlFont& font, WindowState& state) {
     if (font.height == 0) {
         if (dpi == SystemDpi()) return stock;
         if (!state.defaultFont) {
-            LOGFONTA scaled = DefaultGuiFontAt(dpi);
-            state.defaultFont = CreateFontIndirectA(&scaled);
+            LOGFONTW scaled = DefaultGuiFontAt(dpi);
+            state.defaultFont = CreateFontIndirectW(&scaled);
             if (!state.defaultFont) return stock;
             state.ownedFonts.push_back(state.defaultFont);
         }
         return state.defaultFont;
     }
-    HFONT made = CreateFontA(-ScaleToDpi(font.height, dpi), 0, 0, 0, font.weight, FALSE, FALSE, FALSE,
+    HFONT made = CreateFontW(-ScaleToDpi(font.height, dpi), 0, 0, 0, font.weight, FALSE, FALSE, FALSE,
                              static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "");
+                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"");
     if (!made) return stock;
     state.ownedFonts.push_back(made);
     return made;

@@ -12,6 +12,7 @@
 #include "runtime/paragraph_breaks.h"
 #include "runtime/private_messages.h"
 #include "runtime/window_state.h"
+#include "text/utf16_text.h"
 
 namespace {
 
@@ -27,12 +28,9 @@ LRESULT CallEdit(const EditBox& box, HWND edit, UINT message, WPARAM wParam, LPA
     return CallWindowProcW(box.controlProc, edit, message, wParam, lParam);
 }
 
-// A position past the end selects the end: the text replaces nothing. The
-// text is converted the way the system converts it for an ANSI caller.
+// A position past the end selects the end: the text replaces nothing.
 void PutAtEnd(EditBox& box, HWND edit, const Text& text) {
-    int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    std::wstring wide = TextToWide(text);
     if (box.rich) wide = box.breaks.ToBreaks(wide);
     CallEdit(box, edit, EM_SETSEL, static_cast<WPARAM>(INT_MAX), static_cast<LPARAM>(INT_MAX));
     CallEdit(box, edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.c_str()));
@@ -120,7 +118,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 void HandleEditMessages(HWND edit, ControlState& state, bool richEdit) {
     // A Unicode procedure: the edit's own answers to Unicode callers (lengths
-    // in characters) stay as they are; ANSI callers are converted as before.
+    // in characters) stay as they are.
     auto* box = new EditBox{&state, nullptr, richEdit, {}, nullptr};
     box->controlProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(edit, GWLP_WNDPROC));
     SetWindowLongPtrW(edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(box));
