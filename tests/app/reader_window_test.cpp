@@ -247,19 +247,36 @@ TEST_F(ReaderWindowTest, TextsFontsAndEditBoxesAreAsTheFormSays) {
     };
     const FontCase fonts[] = {{"编辑框2", 16}, {"透明标签4", 14}, {"编辑框3", 0},
                               {"超级列表框_分类", 0}, {"按钮1", 0}, {"透明标签2", 0}};
+    const auto stockFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    LOGFONTW stock{};
+    ASSERT_TRUE(GetObjectW(stockFont, sizeof stock, &stock));
+    HDC screen = GetDC(nullptr);
     for (const FontCase& f : fonts) {
         SCOPED_TRACE(f.control);
-        auto font = reinterpret_cast<HFONT>(SendMessageA(Handle(f.control), WM_GETFONT, 0, 0));
+        auto font = reinterpret_cast<HFONT>(SendMessageW(Handle(f.control), WM_GETFONT, 0, 0));
+        LOGFONTW logFont{};
+        ASSERT_TRUE(GetObjectW(font, sizeof logFont, &logFont));
+        EXPECT_EQ(logFont.lfCharSet, GB2312_CHARSET);
+        // Every face the system picks for it has the characters.
+        HGDIOBJ old = SelectObject(screen, font);
+        WORD glyphs[6] = {};
+        ASSERT_EQ(GetGlyphIndicesW(screen, L"分类搜索小说", 6, glyphs, GGI_MARK_NONEXISTING_GLYPHS), 6u);
+        SelectObject(screen, old);
+        for (WORD glyph : glyphs) EXPECT_NE(glyph, 0xFFFF);
         if (f.height == 0) {
-            EXPECT_EQ(font, static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+            // The system's GUI font in the Chinese character set: where that
+            // font is a Chinese one, the font itself.
+            EXPECT_EQ(logFont.lfHeight, stock.lfHeight);
+            EXPECT_STREQ(logFont.lfFaceName, stock.lfFaceName);
+            if (stock.lfCharSet == GB2312_CHARSET) {
+                EXPECT_EQ(font, stockFont);
+            }
             continue;
         }
-        LOGFONTA logFont{};
-        ASSERT_TRUE(GetObjectA(font, sizeof logFont, &logFont));
         EXPECT_EQ(std::abs(logFont.lfHeight), f.height);
         EXPECT_EQ(logFont.lfWeight, 400);
-        EXPECT_EQ(logFont.lfCharSet, GB2312_CHARSET);
     }
+    ReleaseDC(nullptr, screen);
 
     LONG chapterStyle = GetWindowLongA(Handle("编辑框2"), GWL_STYLE);
     EXPECT_EQ(chapterStyle & (ES_MULTILINE | ES_READONLY), ES_MULTILINE | ES_READONLY);
