@@ -17,4 +17,10 @@ set(CPACK_PACKAGE_FILE_NAME "QingheReader-${PROJECT_VERSION}-win32")
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};reader;/")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+# The readme's Chinese name as GBK bytes with a UTF-8 copy beside them, so
+# that Windows 7's zip folder, newer systems and unpackers all show it.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(CPACK_QH_PYTHON ${Python3_EXECUTABLE})
+set(CPACK_QH_ZIP_ENTRY_NAMES ${PROJECT_SOURCE_DIR}/cmake/zip_entry_names.py)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/release_zip_names.cmake)
 include(CPack)

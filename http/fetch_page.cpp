@@ -10,7 +10,7 @@
 #include "http/request_headers.h"
 #include "http/response_body.h"
 #include "http/response_headers.h"
-#include "http/utf16_text.h"
+#include "text/utf16_text.h"
 #include "http/winhttp_api.h"
 #include "text/regex_object.h"
 

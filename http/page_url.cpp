@@ -1,6 +1,6 @@
 #include "http/page_url.h"
 
-#include "http/utf16_text.h"
+#include "text/utf16_text.h"
 
 bool CrackPageUrl(const WinHttpApi& api, const Text& url, PageUrl& parts) {
     ByteData wideUrl = TextToUtf16(url);

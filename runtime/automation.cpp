@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/utf16_text.h"
+
 namespace {
 
 // Releases a COM reference when it goes out of scope.
@@ -26,27 +28,6 @@ public:
 private:
     Interface* pointer_ = nullptr;
 };
-
-// Texts cross into COM through the system ANSI code page.
-std::wstring WideFromText(const Text& text) {
-    if (text.empty()) return {};
-    const int inputLength = static_cast<int>(text.size());
-    const int wideLength = MultiByteToWideChar(CP_ACP, 0, text.data(), inputLength, nullptr, 0);
-    if (wideLength <= 0) return {};
-    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), inputLength, wide.data(), wideLength);
-    return wide;
-}
-
-Text TextFromWide(const wchar_t* wide, UINT length) {
-    if (!wide || length == 0) return {};
-    const int wideLength = static_cast<int>(length);
-    const int textLength = WideCharToMultiByte(CP_ACP, 0, wide, wideLength, nullptr, 0, nullptr, nullptr);
-    if (textLength <= 0) return {};
-    Text text(static_cast<std::size_t>(textLength), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide, wideLength, text.data(), textLength, nullptr, nullptr);
-    return text;
-}
 
 enum class MemberUse { Get, Put, Call };
 
@@ -130,7 +111,7 @@ void ReadArgumentTypes(ITypeInfo* typeInfo, MemberUse use, MemberBinding& bindin
 
 // Binds a member name on each call through the object's type information.
 bool BindMember(IDispatch* object, const Text& name, MemberUse use, MemberBinding& binding) {
-    std::wstring wideName = WideFromText(name);
+    std::wstring wideName = TextToWide(name);
     if (wideName.empty()) return false;
     LPOLESTR names[1] = {wideName.data()};
 
@@ -309,7 +290,7 @@ AutomationVariant AutomationVariant::FromDouble(double value) {
 
 AutomationVariant AutomationVariant::FromText(const Text& value) {
     AutomationVariant variant;
-    const std::wstring wide = WideFromText(value);
+    const std::wstring wide = TextToWide(value);
     BSTR string = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
     if (string) {
         variant.value_.vt = VT_BSTR;
@@ -338,13 +319,13 @@ AutomationVariant AutomationVariant::FromBytes(const ByteData& value) {
 
 Text AutomationVariant::ToText() const {
     if (value_.vt == VT_EMPTY || value_.vt == VT_NULL) return {};
-    if (value_.vt == VT_BSTR) return TextFromWide(value_.bstrVal, SysStringLen(value_.bstrVal));
+    if (value_.vt == VT_BSTR) return WideToText(value_.bstrVal, SysStringLen(value_.bstrVal));
     VARIANT converted;
     VariantInit(&converted);
     Text text;
     if (SUCCEEDED(VariantChangeType(&converted, const_cast<VARIANT*>(&value_), 0, VT_BSTR)) &&
         converted.vt == VT_BSTR)
-        text = TextFromWide(converted.bstrVal, SysStringLen(converted.bstrVal));
+        text = WideToText(converted.bstrVal, SysStringLen(converted.bstrVal));
     VariantClear(&converted);
     return text;
 }
@@ -401,7 +382,7 @@ void AutomationVariant::Clear() {
 // ---------------------------------------------------------------- services
 
 bool AutomationCreate(AutomationObject& holder, const Text& progId) {
-    const std::wstring wideProgId = WideFromText(progId);
+    const std::wstring wideProgId = TextToWide(progId);
     if (wideProgId.empty()) return false;
     CLSID classId;
     if (FAILED(CLSIDFromProgID(wideProgId.c_str(), &classId))) return false;

@@ -45,12 +45,12 @@ public:
     static AutomationVariant FromBool(bool value);
     static AutomationVariant FromInt(std::int32_t value);
     static AutomationVariant FromDouble(double value);
-    // A string made through the system ANSI code page.
+    // A string made through code page 936, the code page of Text.
     static AutomationVariant FromText(const Text& value);
     // A one-dimensional array of unsigned bytes, zero bytes included.
     static AutomationVariant FromBytes(const ByteData& value);
 
-    // Read as Text through the ANSI code page; an empty value reads as "".
+    // Read as Text through code page 936; an empty value reads as "".
     Text ToText() const;
     // Read as a number; 0 when it does not convert.
     double ToNumber() const;

@@ -10,11 +10,12 @@
 #include "runtime/edit_appends.h"
 #include "runtime/screen_dpi.h"
 #include "runtime/window_state.h"
+#include "text/utf16_text.h"
 
 namespace {
 
 struct WindowClassAndStyle {
-    const char* className;
+    const wchar_t* className;
     DWORD style;
     DWORD exStyle;
 };
@@ -85,7 +86,7 @@ WindowClassAndStyle StyleOf(const ControlForm& form) {
         case ControlKind::ListView: {
             style |= LVS_REPORT | LVS_SINGLESEL;
             if (!(form.flags & ControlFlag::ClickableHeader)) style |= LVS_NOSORTHEADER;
-            return {WC_LISTVIEWA, style, WS_EX_CLIENTEDGE};
+            return {WC_LISTVIEWW, style, WS_EX_CLIENTEDGE};
         }
         case ControlKind::Edit: {
             style |= ES_LEFT;
@@ -97,21 +98,21 @@ WindowClassAndStyle StyleOf(const ControlForm& form) {
             }
             if (form.flags & ControlFlag::ReadOnly) style |= ES_READONLY;
             if (form.flags & ControlFlag::VerticalScroll) style |= WS_VSCROLL;
-            if (!UseRichEdit(form)) return {WC_EDITA, style, WS_EX_CLIENTEDGE};
+            if (!UseRichEdit(form)) return {WC_EDITW, style, WS_EX_CLIENTEDGE};
             // The bar stays, greyed while the text fits, as an edit box's
             // does; nor does its appearing wrap all the text again, narrower.
             // The lines are kept left of it in SetUpRichEdit.
             if (style & WS_VSCROLL) style |= ES_DISABLENOSCROLL;
-            return {"RichEdit20W", style, WS_EX_CLIENTEDGE};
+            return {L"RichEdit20W", style, WS_EX_CLIENTEDGE};
         }
         case ControlKind::PushButton:
             style |= form.flags & ControlFlag::DefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-            return {WC_BUTTONA, style, 0};
+            return {WC_BUTTONW, style, 0};
         case ControlKind::Label:
         case ControlKind::TabControl:
             break;
     }
-    return {WC_STATICA, style | SS_LEFT | SS_NOPREFIX, WS_EX_TRANSPARENT};
+    return {WC_STATICW, style | SS_LEFT | SS_NOPREFIX, WS_EX_TRANSPARENT};
 }
 
 void SetUpListView(HWND list, const ControlForm& form, int dpi) {
@@ -123,13 +124,14 @@ void SetUpListView(HWND list, const ControlForm& form, int dpi) {
     SendMessageA(list, LVM_SETTEXTCOLOR, 0, RGB(0, 0, 0));
     int index = 0;
     for (const ListColumn& column : form.columns) {
-        LVCOLUMNA lvc{};
+        std::wstring title = TextToWide(column.title);
+        LVCOLUMNW lvc{};
         lvc.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
         lvc.fmt = LVCFMT_LEFT;
         lvc.cx = ScaleToDpi(column.width, dpi);
-        lvc.pszText = const_cast<char*>(column.title.c_str());
+        lvc.pszText = title.data();
         lvc.iSubItem = index;
-        SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&lvc));
+        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&lvc));
         ++index;
     }
 }
@@ -148,17 +150,18 @@ std::shared_ptr<ControlState> CreateTabControl(HWND window, const TabForm& form,
     // No WS_CLIPCHILDREN: the transparent labels on the pages rely on the
     // tab control painting the background behind them. WS_EX_CONTROLPARENT
     // lets the Tab key walk into the pages.
-    HWND tab = CreateWindowExA(WS_EX_CONTROLPARENT, WC_TABCONTROLA, "",
+    HWND tab = CreateWindowExW(WS_EX_CONTROLPARENT, WC_TABCONTROLW, L"",
                                WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, place.x, place.y, place.width,
                                place.height, window, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!tab) return control;
     SendMessageA(tab, WM_SETFONT, reinterpret_cast<WPARAM>(FormFont(form.font, state)), FALSE);
     int index = 0;
     for (const Text& page : form.pages) {
-        TCITEMA item{};
+        std::wstring caption = TextToWide(page);
+        TCITEMW item{};
         item.mask = TCIF_TEXT;
-        item.pszText = const_cast<char*>(page.c_str());
-        SendMessageA(tab, TCM_INSERTITEMA, static_cast<WPARAM>(index++), reinterpret_cast<LPARAM>(&item));
+        item.pszText = caption.data();
+        SendMessageW(tab, TCM_INSERTITEMW, static_cast<WPARAM>(index++), reinterpret_cast<LPARAM>(&item));
     }
     SendMessageA(tab, TCM_SETCURSEL, 0, 0);
     control->hwnd = tab;
@@ -186,7 +189,8 @@ std::shared_ptr<ControlState> CreateFormControl(HWND tab, const ControlForm& for
     control->richEdit = rich;
     FormPlace place = PlaceAtDpi(control->formPlace, state.dpi);
     // A rich edit takes its text after its line ends are seen to.
-    HWND hwnd = CreateWindowExA(cls.exStyle, cls.className, rich ? "" : form.text.c_str(), cls.style, place.x, place.y,
+    const std::wstring text = rich ? std::wstring() : TextToWide(form.text);
+    HWND hwnd = CreateWindowExW(cls.exStyle, cls.className, text.c_str(), cls.style, place.x, place.y,
                                 place.width, place.height, tab, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                 GetModuleHandleA(nullptr), nullptr);
     if (!hwnd) return control;

@@ -9,6 +9,7 @@
 #include "runtime/list_redraw.h"
 #include "runtime/private_messages.h"
 #include "runtime/window_state.h"
+#include "text/utf16_text.h"
 
 namespace {
 
@@ -32,21 +33,22 @@ int ListViewAppendRow(const Control& listView) {
     HWND list = HandleOfKind(listView, ControlKind::ListView);
     if (!list) return -1;
     NoteListChange(*listView.State());
-    LVITEMA item{};
+    LVITEMW item{};
     item.mask = LVIF_TEXT;
     item.iItem = INT_MAX;  // the list places it after the last row
-    item.pszText = const_cast<char*>("");
-    return static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    item.pszText = const_cast<wchar_t*>(L"");
+    return static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
 bool ListViewSetCellText(const Control& listView, int row, int column, const Text& text) {
     HWND list = HandleOfKind(listView, ControlKind::ListView);
     if (!list || row < 0 || column < 0) return false;
     NoteListChange(*listView.State());
-    LVITEMA item{};
+    std::wstring wide = TextToWide(text);
+    LVITEMW item{};
     item.iSubItem = column;
-    item.pszText = const_cast<char*>(text.c_str());
-    return SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)) != 0;
+    item.pszText = wide.data();
+    return SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)) != 0;
 }
 
 Text ListViewGetCellText(const Control& listView, int row, int column) {
@@ -54,22 +56,21 @@ Text ListViewGetCellText(const Control& listView, int row, int column) {
     if (!list || row < 0 || column < 0) return Text();
     if (row >= static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0))) return Text();
     // The list cannot say how long a cell is: grow the buffer until the text
-    // fits with room to spare (a double-byte character that does not fit
-    // whole is left out, so a full buffer may end one byte early).
-    std::vector<char> buffer(256);
+    // fits with room to spare (a full buffer may end early).
+    std::vector<wchar_t> buffer(256);
     for (;;) {
-        buffer.assign(buffer.size(), '\0');
-        LVITEMA item{};
+        buffer.assign(buffer.size(), L'\0');
+        LVITEMW item{};
         item.iSubItem = column;
         item.pszText = buffer.data();
         item.cchTextMax = static_cast<int>(buffer.size());
         int length = static_cast<int>(
-            SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
+            SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
         if (length < 0) return Text();
         if (static_cast<std::size_t>(length) + 2 < buffer.size()) {
             // The list may answer with its own storage instead of filling ours.
-            const char* source = item.pszText ? item.pszText : buffer.data();
-            return Text(source, static_cast<std::size_t>(length));
+            const wchar_t* source = item.pszText ? item.pszText : buffer.data();
+            return WideToText(source, static_cast<std::size_t>(length));
         }
         if (buffer.size() >= (std::size_t{1} << 30)) return Text();
         buffer.resize(buffer.size() * 2);
@@ -97,14 +98,14 @@ Text EditGetText(const Control& edit) {
     HWND box = HandleOfKind(edit, ControlKind::Edit);
     if (!box) return Text();
     for (;;) {
-        // In bytes of the narrow text; may count more than the text holds.
-        auto length = static_cast<std::size_t>(SendMessageA(box, WM_GETTEXTLENGTH, 0, 0));
-        std::vector<char> buffer(length + 2, '\0');
+        // In UTF-16 units; may count more than the text holds.
+        auto length = static_cast<std::size_t>(SendMessageW(box, WM_GETTEXTLENGTH, 0, 0));
+        std::vector<wchar_t> buffer(length + 2, L'\0');
         auto copied = static_cast<std::size_t>(
-            SendMessageA(box, WM_GETTEXT, static_cast<WPARAM>(buffer.size()), reinterpret_cast<LPARAM>(buffer.data())));
+            SendMessageW(box, WM_GETTEXT, static_cast<WPARAM>(buffer.size()), reinterpret_cast<LPARAM>(buffer.data())));
         // Grown meanwhile (another thread appended): read again.
         if (copied + 1 >= buffer.size()) continue;
-        return Text(buffer.data(), copied);
+        return WideToText(buffer.data(), copied);
     }
 }
 
@@ -116,7 +117,7 @@ bool LabelSetText(const Control& label, const Text& text) {
         std::lock_guard<std::mutex> lock(state->labelMutex);
         state->labelText = text;
     }
-    SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(TextToWide(text).c_str()));
     if (HWND owner = state->owner.load()) {
         SendPrivateMessage(owner, PrivateRequest::RefreshLabel, state->id);
     }

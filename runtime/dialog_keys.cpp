@@ -124,5 +124,5 @@ bool HandleDialogKeys(MSG& msg) {
         PressEnter(*window, msg.hwnd);
         return true;
     }
-    return IsDialogMessageA(root, &msg) != FALSE;
+    return IsDialogMessageW(root, &msg) != FALSE;
 }

@@ -15,6 +15,7 @@
 #include "runtime/paragraph_breaks.h"
 #include "runtime/private_messages.h"
 #include "runtime/window_state.h"
+#include "text/utf16_text.h"
 
 namespace {
 
@@ -42,16 +43,13 @@ bool HasRoomForCharacters(std::size_t characters) {
     return HasAddressRoom(kOtherWorkBytes + characters * kEditBytesPerCharacter);
 }
 
-// A position past the end selects the end: the text replaces nothing. The
-// text is converted the way the system converts it for an ANSI caller. When
+// A position past the end selects the end: the text replaces nothing. When
 // the address space has no room for it, the text is dropped and the edit
 // keeps what it had: the control would fault on a failed allocation, and a
 // long session must not end the program.
 void PutAtEnd(EditBox& box, HWND edit, const Text& text) {
     try {
-        int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-        std::wstring wide(static_cast<std::size_t>(length), L'\0');
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+        std::wstring wide = TextToWide(text);
         if (!HasRoomForCharacters(wide.size())) return;
         if (box.rich) wide = box.breaks.ToBreaks(wide);
         CallEdit(box, edit, EM_SETSEL, static_cast<WPARAM>(INT_MAX), static_cast<LPARAM>(INT_MAX));
@@ -143,7 +141,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 void HandleEditMessages(HWND edit, ControlState& state, bool richEdit) {
     // A Unicode procedure: the edit's own answers to Unicode callers (lengths
-    // in characters) stay as they are; ANSI callers are converted as before.
+    // in characters) stay as they are.
     auto* box = new EditBox{&state, nullptr, richEdit, {}, nullptr};
     box->controlProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(edit, GWLP_WNDPROC));
     SetWindowLongPtrW(edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(box));

@@ -7,9 +7,9 @@
 
 void ProcessPendingEvents() {
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
         if (msg.message == WM_QUIT) return;
-        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return;
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return;
         // The keyboard works as in the message loop, also while a fetch pumps.
         DispatchEvent(msg);
     }
@@ -19,5 +19,5 @@ void DispatchEvent(MSG& msg) {
     if (IsForgedNotification(msg)) return;
     if (HandleDialogKeys(msg)) return;
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DispatchMessageW(&msg);
 }

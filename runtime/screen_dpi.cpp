@@ -59,9 +59,9 @@ RECT FrameAtDpi(DWORD style, DWORD exStyle, int dpi) {
     return frame;
 }
 
-LOGFONTA DefaultGuiFontAt(int dpi) {
-    LOGFONTA font{};
-    GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
+LOGFONTW DefaultGuiFontAt(int dpi) {
+    LOGFONTW font{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
     int system = SystemDpi();
     if (dpi != system) {
         font.lfHeight = MulDiv(font.lfHeight, dpi, system);

@@ -29,4 +29,4 @@ RECT FrameAtDpi(DWORD style, DWORD exStyle, int dpi);
 
 // The default GUI font at dpi: the stock font the system made for its own
 // DPI, its height scaled to dpi.
-LOGFONTA DefaultGuiFontAt(int dpi);
+LOGFONTW DefaultGuiFontAt(int dpi);

@@ -17,10 +17,11 @@
 #include "runtime/screen_dpi.h"
 #include "runtime/tab_pages.h"
 #include "runtime/window_state.h"
+#include "text/utf16_text.h"
 
 namespace {
 
-constexpr char kWindowClassName[] = "QingheRuntimeWindow";
+constexpr wchar_t kWindowClassName[] = L"QingheRuntimeWindow";
 constexpr int kFirstControlId = 1000;
 
 std::atomic<int> openWindows{0};
@@ -159,7 +160,7 @@ void HandlePrivateRequest(HWND hwnd, WindowState& window, PrivateRequest request
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowState* window = StateOf(hwnd);
-    if (!window) return DefWindowProcA(hwnd, message, wParam, lParam);
+    if (!window) return DefWindowProcW(hwnd, message, wParam, lParam);
     PrivateRequest request;
     int argument = 0;
     if (ReadPrivateMessage(message, wParam, lParam, request, argument)) {
@@ -224,19 +225,21 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             auto* holder = reinterpret_cast<std::shared_ptr<WindowState>*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
             SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
             delete holder;
-            return DefWindowProcA(hwnd, message, wParam, lParam);
+            return DefWindowProcW(hwnd, message, wParam, lParam);
         }
         default:
             break;
     }
     LRESULT result = 0;
     if (HandleControlMessage(*window, message, wParam, lParam, result)) return result;
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 ATOM RegisterWindowClass() {
     static ATOM atom = [] {
-        WNDCLASSEXA wc{};
+        // A Unicode window: its caption and the messages it is sent keep
+        // every character whatever the system's code page.
+        WNDCLASSEXW wc{};
         wc.cbSize = sizeof(wc);
         wc.lpfnWndProc = WindowProc;
         wc.hInstance = GetModuleHandleA(nullptr);
@@ -244,7 +247,7 @@ ATOM RegisterWindowClass() {
         wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         wc.lpszClassName = kWindowClassName;
-        return RegisterClassExA(&wc);
+        return RegisterClassExW(&wc);
     }();
     return atom;
 }
@@ -279,7 +282,7 @@ Window LoadWindow(const WindowForm& form) {
     // Fixed border with caption, system menu and minimise box only. Made at
     // the form's size; sized for its screen's DPI below.
     DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-    HWND hwnd = CreateWindowExA(0, kWindowClassName, form.title.c_str(), style, x, y, form.width, form.height,
+    HWND hwnd = CreateWindowExW(0, kWindowClassName, TextToWide(form.title).c_str(), style, x, y, form.width, form.height,
                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!hwnd) return Window();
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new std::shared_ptr<WindowState>(state)));
@@ -321,5 +324,5 @@ int OpenWindowCount() { return openWindows.load(); }
 void RunMessageLoop() {
     if (openWindows.load() == 0) return;
     MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchEvent(msg);
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchEvent(msg);
 }

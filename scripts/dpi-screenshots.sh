@@ -5,13 +5,17 @@
 # (scripts/bench-dpi: a Wine prefix of its own at that system DPI) inside
 # Wine's virtual desktop, as scripts/skin-screenshots.sh takes them at 96.
 # For looking at by eye: crisp text, nothing cut, nothing out of place.
+# With a LOCALE other than zh_CN.UTF-8 the bench's system has that language
+# (QH_BENCH_LANG of scripts/bench-dpi), and the names end in -LOCALE
+# (skin-03-dpi96-en_US.png for en_US.UTF-8).
 #
-#   scripts/dpi-screenshots.sh [BUILD_DIR [DPI [SKIN]]]     (defaults: 144, skin 3)
+#   scripts/dpi-screenshots.sh [BUILD_DIR [DPI [SKIN [LOCALE]]]]     (defaults: 144, skin 3, zh_CN.UTF-8)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(realpath -m "${1:-$root/build/windows-x86}")
 dpi=${2:-144}
 number=${3:-3}
+locale=${4:-zh_CN.UTF-8}
 helper="$build/tests/skin/skin_screenshot.exe"
 if [ ! -f "$helper" ]; then
     cmake --build "$build" --target skin_screenshot
@@ -33,6 +37,11 @@ WindowsPath() { local path=$1; echo "Z:${path//\//\\}"; }
 out="$build/skins"
 mkdir -p "$out"
 name=$(printf 'skin-%02d-dpi%d' "$number" "$dpi")
+if [ "$locale" != zh_CN.UTF-8 ]; then
+    name="$name-${locale%%.*}"
+    # A bench of its own for the language at that DPI.
+    export QH_BENCH_NAME="dpi$dpi-${locale%%.*}" QH_BENCH_LANG="$locale"
+fi
 rm -f "$out/$name.bmp" "$out/$name-page1.bmp"
 # The desktop as large as the DPI makes the window, within the bench's display.
 width=$(( 800 * dpi / 96 )); height=$(( 600 * dpi / 96 ))

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Regenerates the pictures of the program in docs/screenshots/ from a build:
 # the ten skins on both pages (scripts/skin-screenshots.sh), skin 3 at
-# 144 DPI (scripts/dpi-screenshots.sh) and the four steps of the reading walk
-# over the classics library (scripts/run.sh without a display; it fetches the
-# classics with npm the first time). Each is stored as an indexed-colour PNG
+# 144 DPI and on an English system (scripts/dpi-screenshots.sh) and the four
+# steps of the reading walk over the classics library (scripts/run.sh without
+# a display; it fetches the classics with npm the first time). Each is stored as an indexed-colour PNG
 # of at most 256 colours, a few tens of KB.
 #
 #   scripts/screenshots.sh [BUILD_DIR]      (default build/windows-x86)
@@ -28,6 +28,10 @@ done
 bash "$root/scripts/dpi-screenshots.sh" "$build" 144 3 >/dev/null
 Small "$build/skins/skin-03-dpi144.png" "$out/skin-03-dpi144.png"
 Small "$build/skins/skin-03-dpi144-page1.png" "$out/skin-03-dpi144-page1.png"
+
+# Skin 3 on an English system (code page 1252), beside the Chinese one.
+bash "$root/scripts/dpi-screenshots.sh" "$build" 96 3 en_US.UTF-8 >/dev/null
+Small "$build/skins/skin-03-dpi96-en_US.png" "$out/skin-03-en_US.png"
 
 rm -rf "$build/run/walk"
 env -u DISPLAY QH_BUILD_DIR="$build" bash "$root/scripts/run.sh" >/dev/null || true

@@ -17,7 +17,7 @@ PACKAGES=(
     xvfb xauth x11-apps xdotool imagemagick
     fonts-wqy-microhei
     locales
-    cmake make python3
+    cmake make python3 unzip
     googletest
     clang libclang-rt-14-dev
 )
@@ -41,11 +41,20 @@ if [ "${#missing[@]}" -gt 0 ]; then
     apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# The ANSI code page under Wine follows the locale; 936 needs zh_CN.UTF-8 generated.
-if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
-    need_root "locale zh_CN.UTF-8"
-    sed -i 's/^# *\(zh_CN.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-    grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' >> /etc/locale.gen
-    locale-gen
-fi
+# The ANSI code page under Wine follows the locale: zh_CN.UTF-8 gives 936, the
+# system the program is made for; the language benches run it on English
+# (1252), Japanese (932) and Korean (949) systems, and on Hindi, a language
+# without an ANSI code page of its own, for which Wine's is UTF-8 (65001).
+LOCALES=(zh_CN.UTF-8 en_US.UTF-8 ja_JP.UTF-8 ko_KR.UTF-8 hi_IN.UTF-8)
+generated=0
+for name in "${LOCALES[@]}"; do
+    short=${name%%.*}
+    if ! locale -a 2>/dev/null | grep -qi "^${short}\.utf-\?8$"; then
+        need_root "locale $name"
+        sed -i "s/^# *\(${name} UTF-8\)/\1/" /etc/locale.gen
+        grep -q "^${name} UTF-8" /etc/locale.gen || echo "${name} UTF-8" >> /etc/locale.gen
+        generated=1
+    fi
+done
+[ "$generated" = 0 ] || locale-gen
 echo "setup: toolchain and Wine bench ready"

@@ -4,12 +4,14 @@
 // visible window whose title begins with the program's name.
 #include <windows.h>
 
-#include <string>
+#include <cwchar>
 
+// Read as UTF-16: the name is found whatever the system's code page.
 inline BOOL CALLBACK FindReader(HWND hwnd, LPARAM found) {
-    char title[64] = {};
-    GetWindowTextA(hwnd, title, sizeof title);
-    if (IsWindowVisible(hwnd) && std::string(title).rfind("青禾小说阅读器", 0) == 0) {
+    static const wchar_t kName[] = L"青禾小说阅读器";
+    wchar_t title[64] = {};
+    GetWindowTextW(hwnd, title, 64);
+    if (IsWindowVisible(hwnd) && std::wcsncmp(title, kName, std::wcslen(kName)) == 0) {
         *reinterpret_cast<HWND*>(found) = hwnd;
         return FALSE;
     }

@@ -20,6 +20,7 @@
 #include "tests/app/queued_actions.h"
 #include "tests/runtime/pump_until.h"
 #include "tests/support/test_site.h"
+#include "text/utf16_text.h"
 
 // Selects row alone (-1: no row selected).
 inline void SelectRow(HWND list, int row) {
@@ -46,7 +47,7 @@ inline void DoubleClickRow(HWND list, int row) {
 
 // Types key into the box (no input method under Wine) and clicks the button.
 inline void SearchFor(HWND box, HWND button, const Text& key) {
-    SetWindowTextA(box, key.c_str());
+    SetWindowTextW(box, TextToWide(key).c_str());
     SendMessageA(button, BM_CLICK, 0, 0);
 }
 

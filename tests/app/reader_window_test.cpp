@@ -15,6 +15,7 @@
 #include "runtime/event_pump.h"
 #include "runtime/window_runtime.h"
 #include "tests/support/test_site.h"
+#include "tests/support/window_text.h"
 #include "tests/runtime/pump_until.h"
 
 namespace {
@@ -124,9 +125,7 @@ TEST_F(ReaderWindowTest, WindowIsAFixedCentredFrameWithTheTabControlAsItsOnlyChi
     EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX), WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
     EXPECT_EQ(style & (WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
 
-    char title[128] = {};
-    GetWindowTextA(window, title, sizeof title);
-    EXPECT_STREQ(title, "青禾小说阅读器  青禾书坊 · qinghe.example");
+    EXPECT_EQ(WindowText(window), "青禾小说阅读器  青禾书坊 · qinghe.example");
 
     HWND tab = Handle("选择夹1");
     EXPECT_EQ(GetWindow(window, GW_CHILD), tab);
@@ -139,15 +138,8 @@ TEST_F(ReaderWindowTest, WindowIsAFixedCentredFrameWithTheTabControlAsItsOnlyChi
     EXPECT_EQ(tabRect.right - tabRect.left, 566);
     EXPECT_EQ(tabRect.bottom - tabRect.top, 461);
     EXPECT_EQ(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0), 2);
-    for (int page = 0; page < 2; ++page) {
-        char caption[32] = {};
-        TCITEMA item{};
-        item.mask = TCIF_TEXT;
-        item.pszText = caption;
-        item.cchTextMax = sizeof caption;
-        SendMessageA(tab, TCM_GETITEMA, static_cast<WPARAM>(page), reinterpret_cast<LPARAM>(&item));
-        EXPECT_STREQ(caption, page == 0 ? "小说分类" : "在线阅读");
-    }
+    EXPECT_EQ(TabCaption(tab, 0), "小说分类");
+    EXPECT_EQ(TabCaption(tab, 1), "在线阅读");
 }
 
 TEST_F(ReaderWindowTest, ControlsSitOnTheirPagesAndOnlyTheCurrentPageShows) {
@@ -200,15 +192,9 @@ TEST_F(ReaderWindowTest, ListViewsHaveTheirColumnsAndStyles) {
     };
     for (const Column& c : columns) {
         SCOPED_TRACE(std::string(c.list) + " column " + std::to_string(c.index));
-        char title[64] = {};
-        LVCOLUMNA column{};
-        column.mask = LVCF_TEXT | LVCF_WIDTH;
-        column.pszText = title;
-        column.cchTextMax = sizeof title;
-        ASSERT_TRUE(SendMessageA(Handle(c.list), LVM_GETCOLUMNA, static_cast<WPARAM>(c.index),
-                                 reinterpret_cast<LPARAM>(&column)));
-        EXPECT_STREQ(title, c.title);
-        EXPECT_EQ(column.cx, c.width);
+        const ColumnHeading column = ListColumn(Handle(c.list), c.index);
+        EXPECT_EQ(column.title, c.title);
+        EXPECT_EQ(column.width, c.width);
     }
     struct Style {
         const char* list;
@@ -239,11 +225,8 @@ TEST_F(ReaderWindowTest, ListViewsHaveTheirColumnsAndStyles) {
 
 TEST_F(ReaderWindowTest, TextsFontsAndEditBoxesAreAsTheFormSays) {
     Open(TestSiteAddress("fixture/categories/"));
-    char text[64] = {};
-    GetWindowTextA(Handle("透明标签2"), text, sizeof text);
-    EXPECT_STREQ(text, "输入要搜索的小说:");
-    GetWindowTextA(Handle("按钮1"), text, sizeof text);
-    EXPECT_STREQ(text, "搜索");
+    EXPECT_EQ(WindowText(Handle("透明标签2")), "输入要搜索的小说:");
+    EXPECT_EQ(WindowText(Handle("按钮1")), "搜索");
 
     // Seven paragraphs, a blank line between each two and none at the end.
     Text statement = LabelGetText(reader->Find("透明标签4"));
@@ -255,6 +238,8 @@ TEST_F(ReaderWindowTest, TextsFontsAndEditBoxesAreAsTheFormSays) {
     EXPECT_EQ(paragraphs[3], "※软件只供娱乐以及技术交流,请于下载24小时之后自行删除。");
     for (std::size_t i = 1; i < paragraphs.size(); ++i) EXPECT_TRUE(StartsWithText(paragraphs[i], "※")) << i;
     EXPECT_NE(statement.substr(statement.size() - 1), "\n");
+    // The label shows what it holds.
+    EXPECT_EQ(WindowText(Handle("透明标签4")), statement);
 
     struct FontCase {
         const char* control;
@@ -262,19 +247,36 @@ TEST_F(ReaderWindowTest, TextsFontsAndEditBoxesAreAsTheFormSays) {
     };
     const FontCase fonts[] = {{"编辑框2", 16}, {"透明标签4", 14}, {"编辑框3", 0},
                               {"超级列表框_分类", 0}, {"按钮1", 0}, {"透明标签2", 0}};
+    const auto stockFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    LOGFONTW stock{};
+    ASSERT_TRUE(GetObjectW(stockFont, sizeof stock, &stock));
+    HDC screen = GetDC(nullptr);
     for (const FontCase& f : fonts) {
         SCOPED_TRACE(f.control);
-        auto font = reinterpret_cast<HFONT>(SendMessageA(Handle(f.control), WM_GETFONT, 0, 0));
+        auto font = reinterpret_cast<HFONT>(SendMessageW(Handle(f.control), WM_GETFONT, 0, 0));
+        LOGFONTW logFont{};
+        ASSERT_TRUE(GetObjectW(font, sizeof logFont, &logFont));
+        EXPECT_EQ(logFont.lfCharSet, GB2312_CHARSET);
+        // Every face the system picks for it has the characters.
+        HGDIOBJ old = SelectObject(screen, font);
+        WORD glyphs[6] = {};
+        ASSERT_EQ(GetGlyphIndicesW(screen, L"分类搜索小说", 6, glyphs, GGI_MARK_NONEXISTING_GLYPHS), 6u);
+        SelectObject(screen, old);
+        for (WORD glyph : glyphs) EXPECT_NE(glyph, 0xFFFF);
         if (f.height == 0) {
-            EXPECT_EQ(font, static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+            // The system's GUI font in the Chinese character set: where that
+            // font is a Chinese one, the font itself.
+            EXPECT_EQ(logFont.lfHeight, stock.lfHeight);
+            EXPECT_STREQ(logFont.lfFaceName, stock.lfFaceName);
+            if (stock.lfCharSet == GB2312_CHARSET) {
+                EXPECT_EQ(font, stockFont);
+            }
             continue;
         }
-        LOGFONTA logFont{};
-        ASSERT_TRUE(GetObjectA(font, sizeof logFont, &logFont));
         EXPECT_EQ(std::abs(logFont.lfHeight), f.height);
         EXPECT_EQ(logFont.lfWeight, 400);
-        EXPECT_EQ(logFont.lfCharSet, GB2312_CHARSET);
     }
+    ReleaseDC(nullptr, screen);
 
     LONG chapterStyle = GetWindowLongA(Handle("编辑框2"), GWL_STYLE);
     EXPECT_EQ(chapterStyle & (ES_MULTILINE | ES_READONLY), ES_MULTILINE | ES_READONLY);

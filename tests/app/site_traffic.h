@@ -50,6 +50,10 @@ inline FixtureTraffic TrafficOf(const std::string& fixture) {
     return traffic;
 }
 
+// The request target of the fixture's last request, byte for byte as the
+// site received it ("" when it has had none).
+inline std::string LastRequestTarget(const std::string& fixture) { return AskTestSite("__last?fixture=" + fixture); }
+
 // Gate NAME of the test site: a fixture page asked for with ?gate=NAME is
 // answered once the gate is open. Requests waiting there now (-1 when the
 // site did not answer), and the opening, for good.

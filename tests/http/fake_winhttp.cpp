@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "http/fetches_in_flight.h"
-#include "http/utf16_text.h"
+#include "text/utf16_text.h"
 
 namespace {
 

@@ -2,8 +2,10 @@
 """The release zip as a Windows user gets it.
 
 CPack makes the archive from the build (as `--target package` does), the
-test checks that it holds exactly the program, its readme and the licence,
-unpacks it into a fresh folder outside the build tree and starts the
+test checks that it holds exactly the program, its readme and the licence
+(the readme's Chinese name in GBK with a Unicode Path field, read back by
+Python's zipfile and by unzip), unpacks it with unzip into a fresh folder
+outside the build tree and starts the
 program from there under the bench. The program reads the site root it was
 built with; the local catalogue site is started there for the test (or, when
 something already answers there, that is used). The window must open and
@@ -23,6 +25,7 @@ import tempfile
 import urllib.parse
 import urllib.request
 import zipfile
+import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app"))
 from exit_while_loading_test import Driver, open_in_a_virtual_desktop  # noqa: E402
@@ -39,18 +42,54 @@ def make_zip(build_dir, out_dir):
     return os.path.join(out_dir, made[0])
 
 
+def unicode_path(extra):
+    """(version, name CRC, UTF-8 name bytes) of the Info-ZIP Unicode Path
+    field (0x7075) among the extra fields, or None."""
+    at = 0
+    while at + 4 <= len(extra):
+        kind, size = struct.unpack_from("<HH", extra, at)
+        if kind == 0x7075 and size >= 5:
+            version, crc = struct.unpack_from("<BI", extra, at + 4)
+            return version, crc, extra[at + 9:at + 4 + size]
+        at += 4 + size
+    return None
+
+
+def entry_name(info, failures):
+    """The name an entry shows on a Chinese Windows 7 and on newer readers.
+    Windows 7's zip folder ignores the UTF-8 flag and reads the header's name
+    bytes in the system's code page: a Chinese name must be its GBK bytes,
+    unflagged, with its UTF-8 form in a Unicode Path field for the others."""
+    if info.filename.isascii():
+        return info.filename
+    if info.flag_bits & 0x800:
+        failures.append(info.filename + ": the name is flagged as UTF-8, which Windows 7 shows garbled")
+        return info.filename
+    stored = info.filename.encode("cp437")  # zipfile's reading of unflagged bytes
+    try:
+        name = stored.decode("gbk")
+    except UnicodeDecodeError:
+        failures.append("{0!r}: the name is not GBK".format(stored))
+        return info.filename
+    field = unicode_path(info.extra)
+    if field is None:
+        failures.append(name + ": no Unicode Path field (0x7075)")
+    elif field != (1, zlib.crc32(stored), name.encode("utf-8")):
+        failures.append("{0}: the Unicode Path field is {1!r}".format(name, field))
+    return name
+
+
 def check_contents(archive):
     failures = []
     with zipfile.ZipFile(archive) as z:
-        names = {info.filename for info in z.infolist()}
+        if z.testzip() is not None:
+            failures.append("a damaged entry: " + z.testzip())
+        infos = {entry_name(info, failures): info for info in z.infolist()}
+        names = set(infos)
         if names != EXPECTED_FILES:
             failures.append("the zip holds {0}, not {1}".format(sorted(names), sorted(EXPECTED_FILES)))
-        for info in z.infolist():
-            # The Chinese name must reach Windows as such: UTF-8 flagged.
-            if not info.filename.isascii() and not info.flag_bits & 0x800:
-                failures.append(info.filename + ": name not flagged as UTF-8")
         if "使用说明.txt" in names:
-            readme = z.read("使用说明.txt")
+            readme = z.read(infos["使用说明.txt"])
             text = readme.decode("utf-8-sig")
             if not readme.startswith(b"\xef\xbb\xbf") or b"\n" in readme.replace(b"\r\n", b""):
                 failures.append("使用说明.txt: not UTF-8 with a byte-order mark and CR LF lines for Notepad")
@@ -75,6 +114,29 @@ def large_address_aware(image):
         return False
     characteristics = struct.unpack_from("<H", image, nt + 4 + 18)[0]
     return bool(characteristics & 0x20)
+
+
+def unpack_with_unzip(archive, folder):
+    """Unpacks with Info-ZIP's unzip, a reader of its own, which must give
+    the same names and contents as zipfile read; the failures."""
+    environment = dict(os.environ, LC_ALL="C.UTF-8")
+    listed = subprocess.run(["unzip", "-Z1", archive], env=environment, capture_output=True, check=True)
+    failures = []
+    if set(listed.stdout.decode("utf-8").splitlines()) != EXPECTED_FILES:
+        failures.append("unzip lists {0!r}".format(listed.stdout))
+    subprocess.run(["unzip", "-q", archive, "-d", folder], env=environment, check=True)
+    unpacked = set(os.listdir(folder))
+    if unpacked != EXPECTED_FILES:
+        failures.append("unzip unpacked {0}".format(sorted(unpacked)))
+    with zipfile.ZipFile(archive) as z:
+        for info in z.infolist():
+            name = entry_name(info, [])
+            path = os.path.join(folder, name)
+            if os.path.exists(path):
+                with open(path, "rb") as f:
+                    if f.read() != z.read(info):
+                        failures.append(name + ": unzip and zipfile read different contents")
+    return failures
 
 
 def answers(root):
@@ -158,8 +220,7 @@ def main():
         archive = make_zip(args.build_dir, os.path.join(work, "out"))
         failures = check_contents(archive)
         unpacked = os.path.join(work, "青禾小说阅读器")
-        with zipfile.ZipFile(archive) as z:
-            z.extractall(unpacked)
+        failures += unpack_with_unzip(archive, unpacked)
         pidfile = start_site(args, work)
         failures += run_unpacked(args, os.path.join(unpacked, "QingheReader.exe"), env)
     finally:

@@ -265,6 +265,22 @@ class FixtureAnswerTest(SiteTestCase):
         answer = get(self.port, "/__requests?fixture=stress~mine")
         self.assertEqual(answer.partition(b"\r\n\r\n")[2], b"0 1 1")
 
+    def test_the_last_request_target_of_a_fixture_comes_back_byte_for_byte(self):
+        def last(name):
+            return get(self.port, "/__last?fixture=" + name).partition(b"\r\n\r\n")[2]
+
+        self.assertEqual(last("novels~wire"), b"")
+        cases = [
+            "/fixture/novels~wire/modules/article/search.php?searchkey=%C9%BD%BA%A3",
+            "/fixture/novels~wire/modules/article/search.php?searchkey=%3F%3F",
+            "/fixture/novels~wire/sort/1.html",
+        ]
+        for target in cases:
+            get(self.port, target)
+            self.assertEqual(last("novels~wire"), target.encode("latin-1"))
+        get(self.port, "/fixture/novels/sort/2.html")  # another fixture's own
+        self.assertEqual(last("novels~wire"), cases[-1].encode("latin-1"))
+
 
 class SiteTrafficTest(unittest.TestCase):
     def test_delays_are_drawn_in_order_from_the_seed_and_can_be_switched_off(self):

@@ -1,6 +1,7 @@
 """Traffic of the fixture sites, per fixture: how many requests are being
-answered now, how many have come, the most answered at once, and the
-seeded delays that a test may ask for.
+answered now, how many have come, the most answered at once, the request
+target of the last one as it came on the wire, and the seeded delays that a
+test may ask for.
 
 A test that drives the reader with many overlapping requests waits for
 `open` to reach 0 before it looks at the window, and asks for delays drawn
@@ -18,6 +19,7 @@ class FixtureTraffic:
         self.most = 0
         self.rng = None
         self.max_delay_ms = 0
+        self.last_target = ""
 
 
 _lock = threading.Lock()
@@ -28,11 +30,13 @@ def _traffic(name):
     return _fixtures.setdefault(name, FixtureTraffic())
 
 
-def begin(name):
-    """A request of fixture `name` is being answered; returns the delay in
-    seconds drawn for it (0 unless delays were asked for)."""
+def begin(name, target=""):
+    """A request of fixture `name`, for `target` (its raw request target), is
+    being answered; returns the delay in seconds drawn for it (0 unless
+    delays were asked for)."""
     with _lock:
         traffic = _traffic(name)
+        traffic.last_target = target
         traffic.open += 1
         traffic.total += 1
         traffic.most = max(traffic.most, traffic.open)
@@ -52,6 +56,12 @@ def counts(name):
     with _lock:
         traffic = _traffic(name)
         return traffic.open, traffic.total, traffic.most
+
+
+def last_target(name):
+    """The raw request target of the last request of fixture `name`."""
+    with _lock:
+        return _traffic(name).last_target
 
 
 def set_delays(name, seed, max_delay_ms):

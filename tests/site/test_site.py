@@ -41,6 +41,10 @@ HTTP client's tests on top:
                      "OPEN TOTAL MOST": requests of fixture NAME (or NAME~TAG)
                      being answered now, answered since the site started, and
                      the most answered at once since the last /__delays
+  /__last?fixture=NAME
+                     the request target of the last request of fixture NAME
+                     (or NAME~TAG) byte for byte as it came, percent escapes
+                     and all
   /__delays?fixture=NAME&seed=S&max=MS
                      every later request of fixture NAME waits a delay of 0
                      to MS ms drawn, in order of arrival, from a generator
@@ -192,6 +196,9 @@ class TestHandler(catalogue_site.Handler):
         elif path == "/__requests":
             open_now, total, most = site_traffic.counts(request.query_value("fixture"))
             self.send(response(200, "{0} {1} {2}".format(open_now, total, most), "text/plain"))
+        elif path == "/__last":
+            target = site_traffic.last_target(request.query_value("fixture"))
+            self.send(response(200, target.encode("latin-1"), "text/plain"))
         elif path == "/__delays":
             seed, max_ms = request.query_value("seed", "0"), request.query_value("max", "0")
             if not seed.isdigit() or not max_ms.isdigit():
@@ -207,7 +214,7 @@ class TestHandler(catalogue_site.Handler):
         elif path.startswith("/fixture/"):
             # NAME~TAG is fixture NAME with its requests counted apart.
             counted, _, rest = path[len("/fixture/"):].partition("/")
-            drawn = site_traffic.begin(counted)
+            drawn = site_traffic.begin(counted, request.target)
             try:
                 self.answer_fixture(request, counted, rest, drawn)
             finally:

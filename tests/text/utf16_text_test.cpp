@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "http/utf16_text.h"
+#include "text/utf16_text.h"
 
 namespace {
 
@@ -28,6 +28,11 @@ TEST(Utf16Text, GbkTextConvertsToExactUnitsAndBack) {
         EXPECT_EQ(TextToUtf16(c.text), c.utf16);
         ByteData dropped(c.utf16.begin(), c.utf16.end() - 2);
         EXPECT_EQ(TextToUtf16(c.text, true), dropped);
+        const std::wstring wide = TextToWide(c.text);
+        EXPECT_EQ(ByteData(reinterpret_cast<const unsigned char*>(wide.data()),
+                           reinterpret_cast<const unsigned char*>(wide.data() + wide.size())),
+                  dropped);
+        EXPECT_EQ(WideToText(wide), c.text);
         EXPECT_EQ(Utf16ToText(c.utf16), c.text);
         EXPECT_EQ(Utf16ToText(dropped), c.text);
     }
@@ -36,6 +41,13 @@ TEST(Utf16Text, GbkTextConvertsToExactUnitsAndBack) {
 TEST(Utf16Text, EmptyAndZeroBoundedData) {
     EXPECT_TRUE(TextToUtf16("").empty());
     EXPECT_TRUE(TextToUtf16("", true).empty());
+    EXPECT_TRUE(TextToWide("").empty());
+    EXPECT_EQ(WideToText(L""), "");
+    EXPECT_EQ(WideToText(nullptr, 3), "");
+    // The wide forms keep every unit: text that holds zero bytes (a decoded
+    // page may) crosses whole.
+    EXPECT_EQ(TextToWide(Text("ab\0青", 5)), std::wstring(L"ab\0\x9752", 4));
+    EXPECT_EQ(WideToText(std::wstring(L"a\0\x79BE", 3)), Text("a\0\xBA\xCC", 4));
     EXPECT_EQ(Utf16ToText(ByteData()), "");
     // Text ends at its first zero byte; UTF-16 at its first zero unit.
     EXPECT_EQ(TextToUtf16(Text("ab\0cd", 5)), Units({'a', 'b', 0}));
@@ -50,6 +62,28 @@ TEST(Utf16Text, EmptyAndZeroBoundedData) {
 TEST(Utf16Text, UnmappableCharactersBecomeTheReplacementCharacter) {
     // Thai ko kai has no GBK form.
     EXPECT_EQ(Utf16ToText(Units({'a', 0x0E01, 'b'})), "a?b");
+    // Nor has a Korean syllable, nor a character beyond the basic plane (a
+    // surrogate pair, which code page 936 has no four-byte form for): each
+    // becomes replacement characters, and the text around it stays.
+    const struct {
+        std::wstring wide;
+        Text before, after;
+    } cases[] = {
+        {L"a\x0E01" L"b", "a", "b"},
+        {L"\xD55C\x9752", "", "\xC7\xE0"},
+        {L"x\xD840\xDC00y", "x", "y"},
+        {L"\xD840\xDC00", "", ""},
+    };
+    for (const auto& c : cases) {
+        const Text text = WideToText(c.wide);
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Utf16ToText(c.wide.data(), c.wide.size()), text);
+        ASSERT_GT(text.size(), c.before.size() + c.after.size());
+        EXPECT_EQ(text.substr(0, c.before.size()), c.before);
+        EXPECT_EQ(text.substr(text.size() - c.after.size()), c.after);
+        const Text replaced = text.substr(c.before.size(), text.size() - c.before.size() - c.after.size());
+        EXPECT_EQ(replaced.find_first_not_of('?'), Text::npos);
+    }
 }
 
 }  // namespace
