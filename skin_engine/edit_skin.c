@@ -8,12 +8,15 @@
 
 #include <richedit.h>
 
-static void ColourRichEdit(HWND hwnd) {
-    SendMessageW(hwnd, EM_SETBKGNDCOLOR, 0, (LPARAM)g_skin.colours[SKC_EDIT_BG]);
+/* Sent through EditProc: while the skin is suspended the system's colours
+   go through (a background of the system's, text in its automatic colour). */
+void ColourRichEdit(HWND hwnd) {
+    SendMessageW(hwnd, EM_SETBKGNDCOLOR, 1, (LPARAM)g_skin.colours[SKC_EDIT_BG]);
     CHARFORMAT2W format;
     SkinMemset(&format, 0, sizeof format);
     format.cbSize = sizeof format;
     format.dwMask = CFM_COLOR;
+    format.dwEffects = CFE_AUTOCOLOR;
     format.crTextColor = g_skin.colours[SKC_EDIT_TEXT];
     SendMessageW(hwnd, EM_SETCHARFORMAT, SCF_ALL, (LPARAM)&format);
     SendMessageW(hwnd, EM_SETCHARFORMAT, SCF_DEFAULT, (LPARAM)&format);
@@ -40,6 +43,7 @@ static LRESULT ForwardCharFormat(SkinnedWindow* entry, HWND hwnd, WPARAM wParam,
 LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     SkinnedWindow* entry = FindSkinnedWindow(hwnd);
     if (!entry) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (g_skinSuspended) return PassOver(entry, hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) return ForwardNcDestroy(entry, hwnd, message, wParam, lParam);
     if (entry->kind == WK_LABEL) return CallNext(entry, hwnd, message, wParam, lParam);
     switch (message) {

@@ -107,6 +107,24 @@ LRESULT CallNext(SkinnedWindow* window, HWND hwnd, UINT message, WPARAM wParam, 
 /* WM_NCDESTROY: forgets the window and passes the message on, as CallNext. */
 LRESULT ForwardNcDestroy(SkinnedWindow* entry, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+/* High contrast (high_contrast.c). While it is on, the engine draws nothing
+   and every procedure of it hands the message on as if it were not there. */
+extern int g_skinSuspended;
+/* WM_SYSCOLORCHANGE, WM_SETTINGCHANGE: asks the system whether high
+   contrast is on; when that changed, every skinned window follows and is
+   repainted at once. */
+void FollowHighContrast(void);
+/* The message handed on while suspended (WM_NCDESTROY still forgets). */
+LRESULT PassOver(SkinnedWindow* entry, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+/* The colours and shape a window takes from the skin, or gives back to the
+   system while suspended. */
+void ColourList(HWND hwnd);
+void ColourRichEdit(HWND hwnd);
+void RefitFrameRegion(HWND hwnd);
+
+/* Grid lines of a report list in the skin's line colour, over the list's. */
+void DrawListGridLines(HWND hwnd, HDC dc);
+
 /* Colours and notifications that a parent answers for its skinned
    children. True when handled; *result is then the answer. */
 int HandleChildColours(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);

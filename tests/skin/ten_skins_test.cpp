@@ -10,6 +10,7 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -103,6 +104,102 @@ TEST_P(TenSkinsTest, SkinDrawsTheControlsInItsOwnColours) {
     for (int channel = 0; channel < 3; ++channel) {
         EXPECT_NEAR(sums[channel] / (kPatch * kPatch), expected[channel], 8) << "channel " << channel;
     }
+}
+
+bool Near(std::uint32_t pixel, COLORREF colour, int tolerance) {
+    return std::abs(static_cast<int>((pixel >> 16) & 0xFF) - GetRValue(colour)) <= tolerance &&
+           std::abs(static_cast<int>((pixel >> 8) & 0xFF) - GetGValue(colour)) <= tolerance &&
+           std::abs(static_cast<int>(pixel & 0xFF) - GetBValue(colour)) <= tolerance;
+}
+
+// How far a drawn pixel may be from the skin's colour.
+constexpr int kTolerance = 8;
+
+// Runs look(list) on a thread with the skin numbered, for a report list with
+// grid lines, two columns and three short rows on a tab page.
+template <typename Look>
+void WithGriddedList(int number, Look look) {
+    std::thread([&] {
+        ApplySkin(number);
+        HINSTANCE instance = GetModuleHandleW(nullptr);
+        HWND frame = CreateWindowExW(0, WC_STATICW, L"", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr, instance,
+                                     nullptr);
+        HWND tab = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE, 0, 0, kWidth, kHeight, frame,
+                                   nullptr, instance, nullptr);
+        HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 20, 30,
+                                    300, 190, tab, nullptr, instance, nullptr);
+        SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT,
+                     LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+        for (int column = 0; column < 2; ++column) {
+            LVCOLUMNW info{};
+            info.mask = LVCF_TEXT | LVCF_WIDTH;
+            info.cx = 120;
+            info.pszText = const_cast<wchar_t*>(column ? L"作者" : L"分类");
+            SendMessageW(list, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&info));
+        }
+        for (int row = 0; row < 3; ++row) {
+            LVITEMW item{};
+            item.mask = LVIF_TEXT;
+            item.iItem = row;
+            item.pszText = const_cast<wchar_t*>(L"一");
+            SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        }
+        look(list);
+        DestroyWindow(frame);
+    }).join();
+}
+
+// The grid's pixels, found without knowing where the list puts its lines:
+// along a line of pixels that crosses the grid away from any text, every
+// pixel is either the list's background or the line colour, and the lines
+// are there.
+TEST_P(TenSkinsTest, GridLinesAreDrawnInTheSkinsLineColour) {
+    const int number = GetParam();
+    SkinEngineModule = std::make_unique<MemoryModule>();
+    LoadSkinEngine();
+    const unsigned char* block = SkinBlocks[number - 1].data;
+    const COLORREF background = BlockColour(block, SKC_LIST_BG);
+    const COLORREF line = BlockColour(block, SKC_HEADER_DIVIDER);
+    ASSERT_FALSE(Near(background, line, kTolerance));
+    WithGriddedList(number, [&](HWND list) {
+        RECT client;
+        GetClientRect(list, &client);
+        RECT header;
+        GetWindowRect(reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0)), &header);
+        const int top = header.bottom - header.top;
+        RECT row{};
+        row.left = LVIR_BOUNDS;
+        ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&row)));
+        const WindowCapture printed = PaintedPixels(client.right, client.bottom, [&](HDC memory) {
+            SendMessageW(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+        });
+        struct Scan {
+            const char* name;
+            int x0, y0, dx, dy, length;
+            int atLeast;  // lines crossed
+        } scans[] = {
+            // Down the first column, right of its text: every row's line.
+            {"down a column", 100, top, 0, 1, client.bottom - top, (client.bottom - top) / (row.bottom - row.top) - 1},
+            // Across an empty band below the rows: the two columns' lines.
+            {"across the rows", 0, row.bottom + (row.bottom - row.top) * 3 / 2, 1, 0, client.right, 2},
+        };
+        for (const Scan& scan : scans) {
+            SCOPED_TRACE(scan.name);
+            int lines = 0, others = 0;
+            bool onLine = false;
+            for (int i = 0; i < scan.length; ++i) {
+                const std::uint32_t pixel = printed.At(scan.x0 + i * scan.dx, scan.y0 + i * scan.dy);
+                const bool isLine = Near(pixel, line, kTolerance);
+                if (isLine && !onLine) ++lines;
+                onLine = isLine;
+                if (!isLine && !Near(pixel, background, kTolerance)) {
+                    if (++others <= 3) ADD_FAILURE() << "pixel " << i << " is " << std::hex << pixel;
+                }
+            }
+            EXPECT_EQ(others, 0);
+            EXPECT_GE(lines, scan.atLeast);
+        }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(EachSkin, TenSkinsTest, testing::Range(1, 11));
