@@ -45,6 +45,7 @@ LRESULT CALLBACK ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     SkinnedWindow* entry = FindSkinnedWindow(hwnd);
     if (!entry) return DefWindowProcW(hwnd, message, wParam, lParam);
     if (g_skinSuspended) return PassOver(entry, hwnd, message, wParam, lParam);
+    if (HandleScrollBarRepaint(hwnd, message)) return 0;
     switch (message) {
         case WM_CREATE: {
             LRESULT result = CallNext(entry, hwnd, message, wParam, lParam);
@@ -56,11 +57,9 @@ LRESULT CALLBACK ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return CallNext(entry, hwnd, message, wParam, (LPARAM)g_skin.colours[SKC_LIST_BG]);
         case LVM_SETTEXTCOLOR:
             return CallNext(entry, hwnd, message, wParam, (LPARAM)g_skin.colours[SKC_LIST_TEXT]);
-        case WM_NCPAINT: {
-            LRESULT result = CallNext(entry, hwnd, message, wParam, lParam);
-            DrawFlatClientEdge(hwnd, g_skin.colours[SKC_CONTROL_EDGE], g_skin.colours[SKC_LIST_BG], SkinDpiOf(hwnd));
-            return result;
-        }
+        case WM_NCPAINT:
+        case WM_PRINT:
+            return PaintNonClientAfter(entry, hwnd, message, wParam, lParam, g_skin.colours[SKC_LIST_BG]);
         case WM_PAINT:
         case WM_PRINTCLIENT:
             return PaintListThenLines(entry, hwnd, message, wParam, lParam);
@@ -69,7 +68,9 @@ LRESULT CALLBACK ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         default:
             break;
     }
-    return CallNext(entry, hwnd, message, wParam, lParam);
+    LRESULT result = CallNext(entry, hwnd, message, wParam, lParam);
+    KeepScrollBarsSkinned(hwnd, message, wParam);
+    return result;
 }
 
 static void PaintHeader(HWND hwnd, HDC dc, SkinnedWindow* entry) {
