@@ -122,9 +122,8 @@ static void DrawBar(HDC dc, const BarLayout* layout, int windowEnabled, int dpi)
 
 /* Each bar goes through a bitmap of its own, so that the screen never shows
    it half drawn. */
-static void PaintBar(HWND hwnd, HDC windowDc, LONG object, int enabled, int dpi) {
-    BarLayout layout;
-    if (!ReadBar(hwnd, object, &layout)) return;
+static void PaintBar(HDC windowDc, const BarLayout* bar, int enabled, int dpi) {
+    BarLayout layout = *bar;
     int width = layout.bar.right - layout.bar.left, height = layout.bar.bottom - layout.bar.top;
     HDC memory = CreateCompatibleDC(windowDc);
     HBITMAP bitmap = memory ? CreateCompatibleBitmap(windowDc, width, height) : 0;
@@ -147,8 +146,16 @@ void PaintScrollBars(HWND hwnd, HDC windowDc) {
     if (!dc) return;
     int enabled = IsWindowEnabled(hwnd);
     int dpi = SkinDpiOf(hwnd);
-    if (style & WS_VSCROLL) PaintBar(hwnd, dc, OBJID_VSCROLL, enabled, dpi);
-    if (style & WS_HSCROLL) PaintBar(hwnd, dc, OBJID_HSCROLL, enabled, dpi);
+    BarLayout vertical, horizontal;
+    int hasVertical = (style & WS_VSCROLL) && ReadBar(hwnd, OBJID_VSCROLL, &vertical);
+    int hasHorizontal = (style & WS_HSCROLL) && ReadBar(hwnd, OBJID_HSCROLL, &horizontal);
+    if (hasVertical) PaintBar(dc, &vertical, enabled, dpi);
+    if (hasHorizontal) PaintBar(dc, &horizontal, enabled, dpi);
+    if (hasVertical && hasHorizontal) {
+        /* The square where the two bars meet. */
+        RECT corner = {vertical.bar.left, horizontal.bar.top, vertical.bar.right, horizontal.bar.bottom};
+        FillSolid(dc, &corner, g_skin.colours[SCROLL_BAR_TRACK]);
+    }
     if (!windowDc) ReleaseDC(hwnd, dc);
 }
 
