@@ -1,4 +1,4 @@
-// Scrolling with the mouse and the keyboard on the reader's table of
+// Scrolling with the mouse, the wheel and the keyboard on the reader's table of
 // contents and chapter box (page 在线阅读), once without a skin and once
 // with one, in the same process: the skin draws the scroll bars, the
 // platform keeps doing the scrolling, so every input moves the view by as
@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -53,12 +54,20 @@ int FirstLineShown(HWND hwnd, bool list) {
     return static_cast<int>(SendMessageW(hwnd, list ? LVM_GETTOPINDEX : EM_GETFIRSTVISIBLELINE, 0, 0));
 }
 
+// Pumps until nothing is left in the window thread's queue and nothing holds
+// the mouse: the engine paints the bars again from a posted message, and a
+// rich edit lays out what it was given as it paints.
+void PumpUntilQuiet() {
+    PumpUntil([] { return HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_PAINT)) == 0 &&
+                          GetCapture() == nullptr; },
+              5000);
+}
+
 // Pumps until the input sent has been handled: the view has moved (or 3 s
-// have passed, for an input that rightly moves nothing), no input is left
-// in the queue and nothing holds the mouse.
+// have passed, for an input that rightly moves nothing) and all is quiet.
 void PumpUntilHandled(HWND hwnd, bool list, int before) {
     PumpUntil([&] { return FirstLineShown(hwnd, list) != before; }, 3000);
-    PumpUntil([] { return HIWORD(GetQueueStatus(QS_INPUT)) == 0 && GetCapture() == nullptr; }, 5000);
+    PumpUntilQuiet();
 }
 
 // Pixels of the bar on the screen that are none of the skin's bar colours.
@@ -121,18 +130,29 @@ const Input kInputs[] = {
          during();
          real_input::Send({real_input::Button(MOUSEEVENTF_LEFTUP)});
      }},
+    // The wheel and keys go to the focus of the foreground window, which
+    // other tests' windows take now and then while they open: they are
+    // posted to the control as the system delivers them, through the same
+    // procedures.
     {"a turn of the wheel",
      [](HWND hwnd, const std::function<void()>&) {
          RECT client;
          GetClientRect(hwnd, &client);
          POINT centre{client.right / 2, client.bottom / 2};
          ClientToScreen(hwnd, &centre);
-         INPUT wheel = real_input::Button(MOUSEEVENTF_WHEEL);
-         wheel.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
-         real_input::Send({real_input::MoveTo(centre), wheel});
+         PostMessageW(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
+                      MAKELPARAM(centre.x, centre.y));
      }},
     // The first press moves the focus to the last row shown, the second scrolls.
-    {"the Page Down key", [](HWND, const std::function<void()>&) { real_input::Press({VK_NEXT, VK_NEXT}); }, true},
+    {"the Page Down key",
+     [](HWND hwnd, const std::function<void()>&) {
+         const LPARAM scanCode = static_cast<LPARAM>(MapVirtualKeyW(VK_NEXT, MAPVK_VK_TO_VSC)) << 16;
+         for (int press = 0; press < 2; ++press) {
+             PostMessageW(hwnd, WM_KEYDOWN, VK_NEXT, scanCode | 1);
+             PostMessageW(hwnd, WM_KEYUP, VK_NEXT, scanCode | 1 | (1u << 30) | (1u << 31));
+         }
+     },
+     true},
 };
 
 constexpr int kInputCount = sizeof kInputs / sizeof kInputs[0];
@@ -174,22 +194,33 @@ Moves ScrollTheReadingPage(int skin, std::vector<std::string>* foreign) {
             const std::string what = std::string(list ? "table of contents, " : "chapter box, ") + kInputs[i].name;
             SendMessageW(hwnd, WM_VSCROLL, SB_TOP, 0);
             SetFocus(main);
-            PumpFor(100);
-            // Keys go to the foreground window's focus: other tests' windows
-            // may have taken it meanwhile.
-            if (kInputs[i].needsFocus) {
-                SetForegroundWindow(main);
-                SetFocus(hwnd);
-                if (!PumpUntil([&] { return GetForegroundWindow() == main && GetFocus() == hwnd; }, 5000)) {
-                    ADD_FAILURE() << what << ": the window could not take the keyboard";
-                    continue;
-                }
+            PumpUntilQuiet();
+            // Other tests' windows may have been activated meanwhile: the
+            // window takes the foreground back before every input.
+            if (kInputs[i].needsFocus) SetFocus(hwnd);
+            if (!PumpUntil([&] {
+                    if (GetForegroundWindow() != main) SetForegroundWindow(main);
+                    return GetForegroundWindow() == main;
+                }, 5000)) {
+                ADD_FAILURE() << what << ": the window could not take the foreground";
+                continue;
             }
             const int before = FirstLineShown(hwnd, list);
             std::atomic<bool> given{false};
             std::thread giver([&] {
                 kInputs[i].give(hwnd, [&] {
-                    if (block && ForeignBarPixels(hwnd, block) > 0) foreign->push_back(what + " (during the drag)");
+                    // The window's thread draws over the platform's bar once
+                    // it has handled the last move, which this thread cannot
+                    // see: it looks until the bar is the skin's.
+                    if (!block) return;
+                    const DWORD start = GetTickCount();
+                    while (ForeignBarPixels(hwnd, block) > 0) {
+                        if (GetTickCount() - start > 3000) {
+                            foreign->push_back(what + " (during the drag)");
+                            break;
+                        }
+                        Sleep(20);
+                    }
                 });
                 given = true;
             });
@@ -213,6 +244,8 @@ TEST_P(SkinnedScrollingTest, EveryInputScrollsAsFarAsWithoutTheSkinAndTheBarsKee
     const Moves plain = ScrollTheReadingPage(0, &none);
     const Moves skinned = ScrollTheReadingPage(GetParam(), &foreign);
     for (int i = 0; i < kInputCount; ++i) {
+        std::printf("%-40s table of contents %3d / %3d lines, chapter box %3d / %3d lines (unskinned / skinned)\n",
+                    kInputs[i].name, plain.list[i], skinned.list[i], plain.edit[i], skinned.edit[i]);
         SCOPED_TRACE(kInputs[i].name);
         // Each input moves both views: otherwise the comparison shows nothing.
         EXPECT_GT(plain.list[i], 0);
