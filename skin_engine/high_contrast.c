@@ -22,6 +22,8 @@ static int HighContrastIsOn(void) {
 
 LRESULT PassOver(SkinnedWindow* entry, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCDESTROY) return ForwardNcDestroy(entry, hwnd, message, wParam, lParam);
+    /* Still followed, so that the bars are kept up when the skin returns. */
+    if (message == WM_SETREDRAW) entry->redrawOff = !wParam;
     return CallNext(entry, hwnd, message, wParam, lParam);
 }
 
