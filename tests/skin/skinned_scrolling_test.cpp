@@ -195,8 +195,12 @@ Moves ScrollTheReadingPage(int skin, std::vector<std::string>* foreign) {
             SendMessageW(hwnd, WM_VSCROLL, SB_TOP, 0);
             SetFocus(main);
             PumpUntilQuiet();
-            // Other tests' windows may have been activated meanwhile: the
-            // window takes the foreground back before every input.
+            // Other tests open windows meanwhile, and on a display without a
+            // window manager a window mapped later lies above this one,
+            // topmost or not, and takes the clicks aimed at it: the window is
+            // raised again and takes the foreground back before every input.
+            SetWindowPos(main, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            SetWindowPos(main, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
             if (kInputs[i].needsFocus) SetFocus(hwnd);
             if (!PumpUntil([&] {
                     if (GetForegroundWindow() != main) SetForegroundWindow(main);
