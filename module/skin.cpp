@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "module/call_address.h"
+#include "module/high_contrast.h"
 
 std::unique_ptr<MemoryModule> SkinEngineModule;
 
@@ -12,7 +13,9 @@ void LoadSkinEngine() {
 }
 
 void ApplySkin(std::int32_t number) {
-    if (number >= 1 && number <= kSkinBlockCount) AttachSkin(SkinBlocks[number - 1]);
+    // High contrast wins: the window then opens as it does without an engine.
+    if (number < 1 || number > kSkinBlockCount || HighContrastIsOn()) return;
+    AttachSkin(SkinBlocks[number - 1]);
 }
 
 std::uint32_t AttachSkin(const SkinBlockView& block) {

@@ -15,7 +15,8 @@ extern std::unique_ptr<MemoryModule> SkinEngineModule;
 // load is not looked at: an engine that cannot be mapped means no skin.
 void LoadSkinEngine();
 
-// Skins 1 to 10 go to AttachSkin; any other number does nothing.
+// Skins 1 to 10 go to AttachSkin, unless the system's high contrast is on
+// (HighContrastIsOn); any other number does nothing.
 void ApplySkin(std::int32_t number);
 
 // Hands the block to the engine's "SkinH_AttachRes" (looked up on every call)

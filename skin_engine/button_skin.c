@@ -57,6 +57,7 @@ static void PaintNow(HWND hwnd) {
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     SkinnedWindow* entry = FindSkinnedWindow(hwnd);
     if (!entry) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (g_skinSuspended) return PassOver(entry, hwnd, message, wParam, lParam);
     LRESULT result;
     switch (message) {
         case WM_ERASEBKGND:

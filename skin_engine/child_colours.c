@@ -58,6 +58,7 @@ static int AnswerListDraw(NMLVCUSTOMDRAW* draw, LRESULT* result) {
 }
 
 int HandleChildColours(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (g_skinSuspended) return 0;
     switch (message) {
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC:

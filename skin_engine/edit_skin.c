@@ -8,12 +8,15 @@
 
 #include <richedit.h>
 
-static void ColourRichEdit(HWND hwnd) {
-    SendMessageW(hwnd, EM_SETBKGNDCOLOR, 0, (LPARAM)g_skin.colours[SKC_EDIT_BG]);
+/* Sent through EditProc: while the skin is suspended the system's colours
+   go through (a background of the system's, text in its automatic colour). */
+void ColourRichEdit(HWND hwnd) {
+    SendMessageW(hwnd, EM_SETBKGNDCOLOR, 1, (LPARAM)g_skin.colours[SKC_EDIT_BG]);
     CHARFORMAT2W format;
     SkinMemset(&format, 0, sizeof format);
     format.cbSize = sizeof format;
     format.dwMask = CFM_COLOR;
+    format.dwEffects = CFE_AUTOCOLOR;
     format.crTextColor = g_skin.colours[SKC_EDIT_TEXT];
     SendMessageW(hwnd, EM_SETCHARFORMAT, SCF_ALL, (LPARAM)&format);
     SendMessageW(hwnd, EM_SETCHARFORMAT, SCF_DEFAULT, (LPARAM)&format);
@@ -40,28 +43,30 @@ static LRESULT ForwardCharFormat(SkinnedWindow* entry, HWND hwnd, WPARAM wParam,
 LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     SkinnedWindow* entry = FindSkinnedWindow(hwnd);
     if (!entry) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (g_skinSuspended) return PassOver(entry, hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) return ForwardNcDestroy(entry, hwnd, message, wParam, lParam);
     if (entry->kind == WK_LABEL) return CallNext(entry, hwnd, message, wParam, lParam);
+    if (HandleScrollBarRepaint(hwnd, message)) return 0;
     switch (message) {
-        case WM_NCPAINT: {
-            LRESULT result = CallNext(entry, hwnd, message, wParam, lParam);
-            DrawFlatClientEdge(hwnd, g_skin.colours[SKC_CONTROL_EDGE], g_skin.colours[SKC_EDIT_BG], SkinDpiOf(hwnd));
-            return result;
-        }
+        case WM_NCPAINT:
+        case WM_PRINT:
+            return PaintNonClientAfter(entry, hwnd, message, wParam, lParam, g_skin.colours[SKC_EDIT_BG]);
         case WM_CREATE: {
             WindowKind kind = entry->kind;
             LRESULT result = CallNext(entry, hwnd, message, wParam, lParam);
             if (result != -1 && kind == WK_RICH_EDIT) ColourRichEdit(hwnd);
             return result;
         }
-        case EM_SETBKGNDCOLOR:
-            if (entry->kind != WK_RICH_EDIT) break;
-            return CallNext(entry, hwnd, message, 0, (LPARAM)g_skin.colours[SKC_EDIT_BG]);
-        case EM_SETCHARFORMAT:
-            if (entry->kind != WK_RICH_EDIT) break;
-            return ForwardCharFormat(entry, hwnd, wParam, lParam);
         default:
             break;
     }
-    return CallNext(entry, hwnd, message, wParam, lParam);
+    LRESULT result;
+    if (message == EM_SETBKGNDCOLOR && entry->kind == WK_RICH_EDIT)
+        result = CallNext(entry, hwnd, message, 0, (LPARAM)g_skin.colours[SKC_EDIT_BG]);
+    else if (message == EM_SETCHARFORMAT && entry->kind == WK_RICH_EDIT)
+        result = ForwardCharFormat(entry, hwnd, wParam, lParam);
+    else
+        result = CallNext(entry, hwnd, message, wParam, lParam);
+    KeepScrollBarsSkinned(hwnd, message, wParam);
+    return result;
 }

@@ -52,6 +52,12 @@ typedef enum WindowKind {
     WK_LABEL
 } WindowKind;
 
+/* What a window's scroll bars showed when the engine last looked. */
+typedef struct ScrollState {
+    DWORD style;       /* WS_VSCROLL, WS_HSCROLL */
+    int figures[2][4]; /* vertical, horizontal: min, max, page, position */
+} ScrollState;
+
 typedef struct SkinnedWindow {
     HWND hwnd;
     WNDPROC next;       /* the procedure behind ours */
@@ -65,6 +71,9 @@ typedef struct SkinnedWindow {
     int trackedHeight;
     int trackedRadius;
     int dpi; /* top-level windows: the DPI of the last WM_DPICHANGED, 0 before one */
+    int redrawOff; /* WM_SETREDRAW FALSE seen, and not yet TRUE */
+    int repaintPosted; /* a repaint of the scroll bars is on its way */
+    ScrollState scroll;
 } SkinnedWindow;
 
 #define SKINNED_WINDOW_TABLE_SIZE 512
@@ -107,6 +116,38 @@ LRESULT CallNext(SkinnedWindow* window, HWND hwnd, UINT message, WPARAM wParam, 
 /* WM_NCDESTROY: forgets the window and passes the message on, as CallNext. */
 LRESULT ForwardNcDestroy(SkinnedWindow* entry, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+/* High contrast (high_contrast.c). While it is on, the engine draws nothing
+   and every procedure of it hands the message on as if it were not there. */
+extern int g_skinSuspended;
+/* WM_SYSCOLORCHANGE, WM_SETTINGCHANGE: asks the system whether high
+   contrast is on; when that changed, every skinned window follows and is
+   repainted at once. */
+void FollowHighContrast(void);
+/* The message handed on while suspended (WM_NCDESTROY still forgets). */
+LRESULT PassOver(SkinnedWindow* entry, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+/* The colours and shape a window takes from the skin, or gives back to the
+   system while suspended. */
+void ColourList(HWND hwnd);
+void ColourRichEdit(HWND hwnd);
+void RefitFrameRegion(HWND hwnd);
+
+/* Scroll bars (scroll_bar_skin.c). Paints the window's standard bars in
+   the skin, into a DC whose origin is the window's top-left (0: the
+   window's own DC). */
+void PaintScrollBars(HWND hwnd, HDC windowDc);
+/* After the window has handled a message: paints its bars again where the
+   platform may have drawn them meanwhile. */
+void KeepScrollBarsSkinned(HWND hwnd, UINT message, WPARAM wParam);
+/* The engine's own message that KeepScrollBarsSkinned posts: true when
+   message is it (and the bars have been painted). */
+int HandleScrollBarRepaint(HWND hwnd, UINT message);
+/* WM_NCPAINT, WM_PRINT: the flat edge and the bars over the platform's. */
+LRESULT PaintNonClientAfter(SkinnedWindow* entry, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                            COLORREF inner);
+
+/* Grid lines of a report list in the skin's line colour, over the list's. */
+void DrawListGridLines(HWND hwnd, HDC dc);
+
 /* Colours and notifications that hwnd, a skinned parent, answers for its
    children. True when handled; *result is then the answer. */
 int HandleChildColours(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
@@ -137,7 +178,8 @@ void FrameSolid(HDC dc, const RECT* rect, COLORREF colour);
 void FrameThick(HDC dc, const RECT* rect, COLORREF colour, int width);
 void FillRounded(HDC dc, const RECT* rect, int radius, COLORREF fill, COLORREF edge, int width);
 void DrawLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour, int width);
-void DrawFlatClientEdge(HWND hwnd, COLORREF outer, COLORREF inner, int dpi);
+/* windowDc: a DC whose origin is the window's top-left, 0 for its own. */
+void DrawFlatClientEdge(HWND hwnd, HDC windowDc, COLORREF outer, COLORREF inner, int dpi);
 /* WM_PAINT / WM_PRINTCLIENT: paints into the DC that WM_PRINTCLIENT hands
    over (wParam), or between BeginPaint and EndPaint. */
 typedef void (*ClientPainter)(HWND hwnd, HDC dc, SkinnedWindow* entry);

@@ -285,10 +285,32 @@ static void UpdateRegion(HWND hwnd, SkinnedWindow* entry) {
     if (lower) DeleteObject(lower);
 }
 
+void RefitFrameRegion(HWND hwnd) {
+    SkinnedWindow* entry = FindSkinnedWindow(hwnd);
+    if (!entry) return;
+    if (!g_skinSuspended) {
+        UpdateRegion(hwnd, entry);
+    } else if (entry->trackedWidth) {
+        entry->trackedWidth = entry->trackedHeight = entry->trackedRadius = 0;
+        SetWindowRgn(hwnd, 0, TRUE);
+    }
+}
+
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     SkinnedWindow* entry = FindSkinnedWindow(hwnd);
     if (!entry) return DefWindowProcW(hwnd, message, wParam, lParam);
     LRESULT result = 0;
+    if (message == WM_SYSCOLORCHANGE || (message == WM_SETTINGCHANGE && wParam == SPI_SETHIGHCONTRAST)) {
+        FollowHighContrast();
+        if (!(entry = FindSkinnedWindow(hwnd))) return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    if (g_skinSuspended) {
+        /* What the frame needs to know when the skin comes back. */
+        if (message == WM_NCACTIVATE) entry->active = wParam != 0;
+        if (message == WM_DPICHANGED && LOWORD(wParam) >= SKIN_LOWEST_DPI && LOWORD(wParam) <= SKIN_HIGHEST_DPI)
+            entry->dpi = LOWORD(wParam);
+        return PassOver(entry, hwnd, message, wParam, lParam);
+    }
     if (HandleChildColours(hwnd, message, wParam, lParam, &result)) return result;
     switch (message) {
         case WM_NCCREATE:

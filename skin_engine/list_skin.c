@@ -1,22 +1,51 @@
 /*
  * List views and their headers. A list's colours are the skin's whatever
  * the program sets; selected rows are coloured by the parent's custom draw
- * (child_colours.c). The header is painted whole in WM_PAINT and keeps its
+ * (child_colours.c), grid lines by the engine after the list's own painting
+ * (list_grid_lines.c). The header is painted whole in WM_PAINT and keeps its
  * clicks and column sizing.
  */
 #include "engine_state.h"
 
 #include <commctrl.h>
 
-static void ColourList(HWND hwnd) {
-    SendMessageW(hwnd, LVM_SETBKCOLOR, 0, (LPARAM)g_skin.colours[SKC_LIST_BG]);
-    SendMessageW(hwnd, LVM_SETTEXTBKCOLOR, 0, (LPARAM)g_skin.colours[SKC_LIST_BG]);
-    SendMessageW(hwnd, LVM_SETTEXTCOLOR, 0, (LPARAM)g_skin.colours[SKC_LIST_TEXT]);
+/* Sent through ListProc, which puts the skin's colours in while the skin
+   draws and lets the system's through while it is suspended. */
+void ColourList(HWND hwnd) {
+    SendMessageW(hwnd, LVM_SETBKCOLOR, 0, (LPARAM)GetSysColor(COLOR_WINDOW));
+    SendMessageW(hwnd, LVM_SETTEXTBKCOLOR, 0, (LPARAM)GetSysColor(COLOR_WINDOW));
+    SendMessageW(hwnd, LVM_SETTEXTCOLOR, 0, (LPARAM)GetSysColor(COLOR_WINDOWTEXT));
+}
+
+/* After the list's own painting, into the DC it painted (WM_PRINTCLIENT, or
+   WM_PAINT with a DC) or, for a plain WM_PAINT, into the region it was
+   asked to paint. */
+static LRESULT PaintListThenLines(SkinnedWindow* entry, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (wParam) {
+        LRESULT result = CallNext(entry, hwnd, message, wParam, lParam);
+        DrawListGridLines(hwnd, (HDC)wParam);
+        return result;
+    }
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    int kind = update ? GetUpdateRgn(hwnd, update, FALSE) : ERROR;
+    LRESULT result = CallNext(entry, hwnd, message, wParam, lParam);
+    if (kind != ERROR && kind != NULLREGION && IsWindow(hwnd)) {
+        HDC dc = GetDC(hwnd);
+        if (dc) {
+            SelectClipRgn(dc, update);
+            DrawListGridLines(hwnd, dc);
+            ReleaseDC(hwnd, dc);
+        }
+    }
+    if (update) DeleteObject(update);
+    return result;
 }
 
 LRESULT CALLBACK ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     SkinnedWindow* entry = FindSkinnedWindow(hwnd);
     if (!entry) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (g_skinSuspended) return PassOver(entry, hwnd, message, wParam, lParam);
+    if (HandleScrollBarRepaint(hwnd, message)) return 0;
     switch (message) {
         case WM_CREATE: {
             LRESULT result = CallNext(entry, hwnd, message, wParam, lParam);
@@ -28,17 +57,20 @@ LRESULT CALLBACK ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return CallNext(entry, hwnd, message, wParam, (LPARAM)g_skin.colours[SKC_LIST_BG]);
         case LVM_SETTEXTCOLOR:
             return CallNext(entry, hwnd, message, wParam, (LPARAM)g_skin.colours[SKC_LIST_TEXT]);
-        case WM_NCPAINT: {
-            LRESULT result = CallNext(entry, hwnd, message, wParam, lParam);
-            DrawFlatClientEdge(hwnd, g_skin.colours[SKC_CONTROL_EDGE], g_skin.colours[SKC_LIST_BG], SkinDpiOf(hwnd));
-            return result;
-        }
+        case WM_NCPAINT:
+        case WM_PRINT:
+            return PaintNonClientAfter(entry, hwnd, message, wParam, lParam, g_skin.colours[SKC_LIST_BG]);
+        case WM_PAINT:
+        case WM_PRINTCLIENT:
+            return PaintListThenLines(entry, hwnd, message, wParam, lParam);
         case WM_NCDESTROY:
             return ForwardNcDestroy(entry, hwnd, message, wParam, lParam);
         default:
             break;
     }
-    return CallNext(entry, hwnd, message, wParam, lParam);
+    LRESULT result = CallNext(entry, hwnd, message, wParam, lParam);
+    KeepScrollBarsSkinned(hwnd, message, wParam);
+    return result;
 }
 
 static void PaintHeader(HWND hwnd, HDC dc, SkinnedWindow* entry) {
@@ -92,6 +124,7 @@ static void PaintHeaderNow(HWND hwnd) {
 LRESULT CALLBACK HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     SkinnedWindow* entry = FindSkinnedWindow(hwnd);
     if (!entry) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (g_skinSuspended) return PassOver(entry, hwnd, message, wParam, lParam);
     switch (message) {
         case WM_ERASEBKGND:
             return 1;

@@ -148,9 +148,9 @@ void DrawLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour, int width
 /* Replaces the sunken 3-D edge of a WS_EX_CLIENTEDGE control by a flat
    line and the inner colour up to the client area; the default has already
    drawn the scroll bars inside it. */
-void DrawFlatClientEdge(HWND hwnd, COLORREF outer, COLORREF inner, int dpi) {
+void DrawFlatClientEdge(HWND hwnd, HDC windowDc, COLORREF outer, COLORREF inner, int dpi) {
     if (!(GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE)) return;
-    HDC dc = GetWindowDC(hwnd);
+    HDC dc = windowDc ? windowDc : GetWindowDC(hwnd);
     if (!dc) return;
     RECT window;
     GetWindowRect(hwnd, &window);
@@ -163,7 +163,7 @@ void DrawFlatClientEdge(HWND hwnd, COLORREF outer, COLORREF inner, int dpi) {
     FrameThick(dc, &rect, outer, line);
     InflateRect(&rect, -line, -line);
     FrameThick(dc, &rect, inner, edge - line);
-    ReleaseDC(hwnd, dc);
+    if (!windowDc) ReleaseDC(hwnd, dc);
 }
 
 void PaintClient(HWND hwnd, WPARAM printDc, SkinnedWindow* entry, ClientPainter paint) {

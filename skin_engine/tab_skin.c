@@ -112,6 +112,7 @@ static void InvalidateStrip(HWND hwnd) {
 LRESULT CALLBACK TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     SkinnedWindow* entry = FindSkinnedWindow(hwnd);
     if (!entry) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (g_skinSuspended) return PassOver(entry, hwnd, message, wParam, lParam);
     LRESULT result = 0;
     if (HandleChildColours(hwnd, message, wParam, lParam, &result)) return result;
     switch (message) {

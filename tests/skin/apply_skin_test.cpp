@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/reader_program.h"
+#include "module/high_contrast.h"
 #include "module/skin.h"
 #include "recording_engine/attach_record.h"
 #include "skin_engine/skin_data.h"
@@ -86,6 +87,28 @@ TEST_F(ApplySkinTest, NumbersOutsideOneToTenNeitherLookUpNorCall) {
         ApplySkin(number);
         EXPECT_EQ(engine->lookups, 0);
         EXPECT_EQ(record->count, 0u);
+    }
+}
+
+// The bench cannot turn high contrast on: the question is answered here.
+TEST_F(ApplySkinTest, HighContrastKeepsEverySkinFromTheEngine) {
+    const struct {
+        const char* name;
+        bool (*answer)();
+        std::uint32_t calls;
+    } cases[] = {
+        {"high contrast on", [] { return true; }, 0},
+        {"high contrast off", [] { return false; }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t before = record->count;
+        engine->lookups = 0;
+        AnswerHighContrastForTesting(c.answer);
+        ApplySkin(3);
+        AnswerHighContrastForTesting(nullptr);
+        EXPECT_EQ(record->count - before, c.calls);
+        EXPECT_EQ(engine->lookups, static_cast<int>(c.calls));
     }
 }
 

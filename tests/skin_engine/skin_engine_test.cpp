@@ -322,7 +322,8 @@ TEST_F(SkinEngineTest, AFrameWithTabAndButtonStaysUsableAndIsPaintedInTheSkin) {
     EXPECT_FALSE(HasClassProcedure(frame));
     EXPECT_FALSE(HasClassProcedure(tab));
     EXPECT_FALSE(HasClassProcedure(button));
-    ShowWindow(frame, SW_SHOW);
+    // Shown without taking the foreground from tests that give keys to theirs.
+    ShowWindow(frame, SW_SHOWNOACTIVATE);
     UpdateWindow(frame);
 
     EXPECT_EQ(PrintedPixel(tab, 370, 240), BlockColour(block, SKC_PAGE_BG));
