@@ -14,6 +14,7 @@
 #include "module/call_address.h"
 #include "module/memory_module.h"
 #include "module/win32_module_platform.h"
+#include "painted_pixel.h"
 #include "plain_frame.h"
 #include "skin_block_reader.h"
 #include "skin_engine/skin_data.h"
@@ -73,22 +74,6 @@ public:
 private:
     ModulePlatform& system = SystemModulePlatform();
 };
-
-COLORREF PrintedPixel(HWND hwnd, int x, int y) {
-    RECT client;
-    GetClientRect(hwnd, &client);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    SendMessageW(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
-    COLORREF pixel = GetPixel(memory, x, y);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixel;
-}
 
 bool HasRegion(HWND hwnd) {
     HRGN region = CreateRectRgn(0, 0, 0, 0);

@@ -14,6 +14,7 @@
 #include "module/call_address.h"
 #include "module/memory_module.h"
 #include "module/win32_module_platform.h"
+#include "painted_pixel.h"
 #include "plain_frame.h"
 #include "skin_block_reader.h"
 #include "skin_engine/skin_data.h"
@@ -279,23 +280,6 @@ TEST_F(SkinEngineTest, ABadBlockAfterAGoodOneKeepsTheGoodSkin) {
     EXPECT_EQ(static_cast<COLORREF>(SendMessageW(list, LVM_GETBKCOLOR, 0, 0)),
               BlockColour(SkinBlocks[3].data, SKC_LIST_BG));
     DestroyWindow(list);
-}
-
-// Reads one pixel of what a control paints into a memory DC.
-COLORREF PrintedPixel(HWND hwnd, int x, int y) {
-    RECT client;
-    GetClientRect(hwnd, &client);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    SendMessageW(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
-    COLORREF pixel = GetPixel(memory, x, y);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixel;
 }
 
 bool Near(COLORREF a, COLORREF b, int tolerance) {

@@ -20,6 +20,7 @@
 #include "module/call_address.h"
 #include "module/memory_module.h"
 #include "module/win32_module_platform.h"
+#include "painted_pixel.h"
 #include "plain_frame.h"
 #include "skin_block_reader.h"
 #include "skin_engine/skin_data.h"
@@ -128,23 +129,6 @@ void HandlePostedMessages() {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-}
-
-// One pixel of what `paint` draws into a memory DC the size of hwnd.
-COLORREF PaintedPixel(HWND hwnd, int x, int y, const std::function<void(HDC)>& paint) {
-    RECT client;
-    GetClientRect(hwnd, &client);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    paint(memory);
-    COLORREF pixel = GetPixel(memory, x, y);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixel;
 }
 
 // What hwnd paints for message, and what its own class procedure paints.
