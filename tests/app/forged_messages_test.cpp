@@ -181,6 +181,16 @@ protected:
         }));
     }
 
+    // What was posted to the reader is dispatched (or dropped) before an
+    // action queued now; then the lists' redraw timers have nothing to do.
+    void SettleWhatWasPosted() {
+        bool drained = false;
+        QueuedActions queued;
+        queued.Post([&] { drained = true; });
+        ASSERT_TRUE(PumpUntil([&] { return drained; }));
+        PumpFor(200);
+    }
+
     std::unique_ptr<ReaderWindow> reader;
 };
 
@@ -213,12 +223,7 @@ TEST_P(ForgedMessagesTest, ReaderKeepsRunningAndShowsWhatItShowedBefore) {
     const std::string name = "\"QingheRuntime.Private\"";
     EXPECT_NE(run.output.find(name), std::string::npos) << run.output;
 
-    // What it posted is dispatched before an action queued now.
-    bool drained = false;
-    QueuedActions queued;
-    queued.Post([&] { drained = true; });
-    ASSERT_TRUE(PumpUntil([&] { return drained; }));
-    PumpFor(200);
+    ASSERT_NO_FATAL_FAILURE(SettleWhatWasPosted());
     const ReaderSnapshot after = Snapshot(*reader);
     EXPECT_EQ(after.page, before.page);
     EXPECT_EQ(after.lists, before.lists);
@@ -275,12 +280,7 @@ TEST_P(ForgedMessagesTest, ForgedNotificationsFromInsideChangeNothing) {
     for (HWND target : targets)
         ASSERT_TRUE(PostMessageA(target, WM_NOTIFY, posted.hdr.idFrom, reinterpret_cast<LPARAM>(&posted)));
 
-    // What was posted is dispatched (or dropped) before an action queued now.
-    bool drained = false;
-    QueuedActions queued;
-    queued.Post([&] { drained = true; });
-    ASSERT_TRUE(PumpUntil([&] { return drained; }));
-    PumpFor(200);
+    ASSERT_NO_FATAL_FAILURE(SettleWhatWasPosted());
     const ReaderSnapshot after = Snapshot(*reader);
     EXPECT_EQ(after.lists, before.lists);
     EXPECT_EQ(after.page, before.page);

@@ -118,6 +118,17 @@ bool Near(std::uint32_t pixel, COLORREF colour, int tolerance) {
 // How far a drawn pixel may be from the skin's colour.
 constexpr int kTolerance = 8;
 
+// Rows first to last - 1 of a list, each with text in its first cell.
+void AddRows(HWND list, int first, int last, const wchar_t* text) {
+    for (int row = first; row < last; ++row) {
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.pszText = const_cast<wchar_t*>(text);
+        SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+}
+
 // Runs look(list) on a thread with the skin numbered, for a report list with
 // grid lines, two columns and three short rows on a tab page.
 template <typename Look>
@@ -140,13 +151,7 @@ void WithGriddedList(int number, Look look) {
             info.pszText = const_cast<wchar_t*>(column ? L"作者" : L"分类");
             SendMessageW(list, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&info));
         }
-        for (int row = 0; row < 3; ++row) {
-            LVITEMW item{};
-            item.mask = LVIF_TEXT;
-            item.iItem = row;
-            item.pszText = const_cast<wchar_t*>(L"一");
-            SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-        }
+        AddRows(list, 0, 3, L"一");
         look(list);
         DestroyWindow(frame);
     }).join();
@@ -231,13 +236,7 @@ TEST_P(TenSkinsTest, ScrollBarsAreDrawnInTheSkinsColours) {
     // A thumb that does not stand out from its track does not read as one.
     ASSERT_FALSE(Near(thumbColour, BlockColour(block, SCROLL_BAR_TRACK), 12));
     WithGriddedList(number, [&](HWND list) {
-        for (int row = 3; row < 60; ++row) {
-            LVITEMW item{};
-            item.mask = LVIF_TEXT;
-            item.iItem = row;
-            item.pszText = const_cast<wchar_t*>(L"二");
-            SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-        }
+        AddRows(list, 3, 60, L"二");
         HWND tab = GetParent(list);
         const DWORD chapterStyle = WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY | WS_VSCROLL | ES_DISABLENOSCROLL;
         HWND full = CreateWindowExW(WS_EX_CLIENTEDGE, L"RichEdit20W", L"", chapterStyle, 0, 30, 150, 150, tab, nullptr,
