@@ -18,6 +18,7 @@
 #include "plain_frame.h"
 #include "skin_block_reader.h"
 #include "skin_engine/skin_data.h"
+#include "system_platform_with_changes.h"
 
 extern "C" {
 #include "skin_engine/skin_format.h"
@@ -38,17 +39,8 @@ BOOL WINAPI AnsweringSystemParametersInfoW(UINT action, UINT parameter, PVOID va
 }
 
 // The system's platform, but with the test's answer in SystemParametersInfoW.
-class AnsweringPlatform : public ModulePlatform {
+class AnsweringPlatform : public SystemPlatformWithChanges {
 public:
-    ModuleAddress VirtualAlloc(ModuleAddress address, std::uint32_t size, std::uint32_t type,
-                               std::uint32_t protect) override {
-        return system.VirtualAlloc(address, size, type, protect);
-    }
-    bool VirtualFree(ModuleAddress address, std::uint32_t size, std::uint32_t type) override {
-        return system.VirtualFree(address, size, type);
-    }
-    ModuleAddress GetModuleHandleA(const char* name) override { return system.GetModuleHandleA(name); }
-    ModuleAddress LoadLibraryA(const char* name) override { return system.LoadLibraryA(name); }
     ModuleAddress GetProcAddress(ModuleAddress module, const char* name) override {
         if (std::strcmp(name, "SystemParametersInfoW") == 0) {
             ++bound;
@@ -56,23 +48,8 @@ public:
         }
         return system.GetProcAddress(module, name);
     }
-    ModuleAddress GetProcAddressByOrdinal(ModuleAddress module, std::uint16_t ordinal) override {
-        return system.GetProcAddressByOrdinal(module, ordinal);
-    }
-    void CopyFromAddress(void* destination, ModuleAddress source, std::uint32_t count) override {
-        system.CopyFromAddress(destination, source, count);
-    }
-    void CopyToAddress(ModuleAddress destination, const void* source, std::uint32_t count) override {
-        system.CopyToAddress(destination, source, count);
-    }
-    std::uint32_t CallAddress(ModuleAddress routine, const CallArguments& arguments) override {
-        return system.CallAddress(routine, arguments);
-    }
 
     int bound = 0;
-
-private:
-    ModulePlatform& system = SystemModulePlatform();
 };
 
 bool HasRegion(HWND hwnd) {

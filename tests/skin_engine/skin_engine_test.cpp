@@ -18,6 +18,7 @@
 #include "plain_frame.h"
 #include "skin_block_reader.h"
 #include "skin_engine/skin_data.h"
+#include "system_platform_with_changes.h"
 
 extern "C" {
 #include "skin_engine/skin_format.h"
@@ -213,36 +214,13 @@ TEST_F(SkinEngineTest, ProcedureStubsLieInExecutableReadOnlyMemory) {
 // The system's services, but every new mapping as high in the address space
 // as it can go and never at the image's own base: the engine then runs at
 // addresses above 2 GB, where a signed address would be negative.
-class TopDownPlatform : public ModulePlatform {
+class TopDownPlatform : public SystemPlatformWithChanges {
 public:
     ModuleAddress VirtualAlloc(ModuleAddress address, std::uint32_t size, std::uint32_t type,
                                std::uint32_t protect) override {
         if (address) return 0;
         return AddressOf(::VirtualAlloc(nullptr, size, type | MEM_TOP_DOWN, protect));
     }
-    bool VirtualFree(ModuleAddress address, std::uint32_t size, std::uint32_t type) override {
-        return system.VirtualFree(address, size, type);
-    }
-    ModuleAddress GetModuleHandleA(const char* name) override { return system.GetModuleHandleA(name); }
-    ModuleAddress LoadLibraryA(const char* name) override { return system.LoadLibraryA(name); }
-    ModuleAddress GetProcAddress(ModuleAddress module, const char* name) override {
-        return system.GetProcAddress(module, name);
-    }
-    ModuleAddress GetProcAddressByOrdinal(ModuleAddress module, std::uint16_t ordinal) override {
-        return system.GetProcAddressByOrdinal(module, ordinal);
-    }
-    void CopyFromAddress(void* destination, ModuleAddress source, std::uint32_t count) override {
-        system.CopyFromAddress(destination, source, count);
-    }
-    void CopyToAddress(ModuleAddress destination, const void* source, std::uint32_t count) override {
-        system.CopyToAddress(destination, source, count);
-    }
-    std::uint32_t CallAddress(ModuleAddress routine, const CallArguments& arguments) override {
-        return system.CallAddress(routine, arguments);
-    }
-
-private:
-    ModulePlatform& system = SystemModulePlatform();
 };
 
 // Mapped, relocated and called above 2 GB (the program is large-address
