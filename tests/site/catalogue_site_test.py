@@ -89,12 +89,18 @@ class SilentPathTest(unittest.TestCase):
     leaves, and the server's close ends every such hold."""
 
     def setUp(self):
-        self.threads_before = threading.active_count()
+        self.threads_before = set(threading.enumerate())
         self.server = TestServer(("127.0.0.1", 0), TestHandler)
         self.port = self.server.server_address[1]
         self.serving = threading.Thread(target=self.server.serve_forever)
         self.serving.start()
         self.addCleanup(self.stop)
+
+    def new_threads(self):
+        """Threads alive now that were not when the test began: a thread of
+        an earlier test may end meanwhile, so threads are told apart, not
+        counted."""
+        return set(threading.enumerate()) - self.threads_before
 
     def stop(self):
         if self.serving.is_alive():
@@ -131,7 +137,7 @@ class SilentPathTest(unittest.TestCase):
                 client.close()
                 wait_until(lambda: self.held() == 0, "released")
         # The handler threads are gone, only the serving thread is left.
-        wait_until(lambda: threading.active_count() == self.threads_before + 1, "back to one thread")
+        wait_until(lambda: self.new_threads() <= {self.serving}, "back to one thread")
 
     def test_holds_are_counted_per_path_when_one_is_named(self):
         self.open_silent(b"/silent/a")
@@ -153,10 +159,10 @@ class SilentPathTest(unittest.TestCase):
         clients = [self.open_silent() for _ in range(3)]
         wait_until(lambda: self.held() == 3, "held")
         # The serving thread and the three holders (the queries have ended).
-        wait_until(lambda: threading.active_count() == self.threads_before + 4, "down to the holders")
+        wait_until(lambda: len(self.new_threads()) == 4, "down to the holders")
         self.stop()
         # Every hold has ended and closed its connection, the listener too.
-        self.assertEqual(threading.active_count(), self.threads_before)
+        self.assertEqual(self.new_threads(), set())
         for client in clients:
             self.assertEqual(client.recv(1), b"")
         with self.assertRaises(OSError):
