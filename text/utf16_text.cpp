@@ -7,7 +7,23 @@
 #include <string>
 
 namespace {
+
 constexpr UINT kGbkCodePage = 936;
+
+// count units (at most INT_MAX) at units in code page 936, with the
+// conversion flags given; empty when nothing converts.
+Text UnitsToGbk(const wchar_t* units, std::size_t count, DWORD flags) {
+    if (!units || count == 0 || count > static_cast<std::size_t>(INT_MAX)) return Text();
+    const int n = static_cast<int>(count);
+    int size = WideCharToMultiByte(kGbkCodePage, flags, units, n, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return Text();
+    Text text(static_cast<std::size_t>(size), '\0');
+    size = WideCharToMultiByte(kGbkCodePage, flags, units, n, text.data(), size, nullptr, nullptr);
+    if (size <= 0) return Text();
+    text.resize(static_cast<std::size_t>(size));
+    return text;
+}
+
 }  // namespace
 
 std::wstring TextToWide(const Text& text) {
@@ -22,17 +38,7 @@ std::wstring TextToWide(const Text& text) {
     return wide;
 }
 
-Text WideToText(const wchar_t* units, std::size_t count) {
-    if (!units || count == 0 || count > static_cast<std::size_t>(INT_MAX)) return Text();
-    const int n = static_cast<int>(count);
-    int size = WideCharToMultiByte(kGbkCodePage, 0, units, n, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) return Text();
-    Text text(static_cast<std::size_t>(size), '\0');
-    size = WideCharToMultiByte(kGbkCodePage, 0, units, n, text.data(), size, nullptr, nullptr);
-    if (size <= 0) return Text();
-    text.resize(static_cast<std::size_t>(size));
-    return text;
-}
+Text WideToText(const wchar_t* units, std::size_t count) { return UnitsToGbk(units, count, 0); }
 
 ByteData TextToUtf16(const Text& text, bool dropTerminator) {
     if (text.empty()) return ByteData();
@@ -48,15 +54,7 @@ Text Utf16ToText(const wchar_t* units, std::size_t count) {
     if (!units) return Text();
     std::size_t length = 0;
     while (length < count && units[length] != L'\0') ++length;
-    if (length == 0 || length > static_cast<std::size_t>(INT_MAX)) return Text();
-    int n = static_cast<int>(length);
-    int size = WideCharToMultiByte(kGbkCodePage, WC_COMPOSITECHECK, units, n, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) return Text();
-    Text text(static_cast<std::size_t>(size), '\0');
-    size = WideCharToMultiByte(kGbkCodePage, WC_COMPOSITECHECK, units, n, text.data(), size, nullptr, nullptr);
-    if (size <= 0) return Text();
-    text.resize(static_cast<std::size_t>(size));
-    return text;
+    return UnitsToGbk(units, length, WC_COMPOSITECHECK);
 }
 
 Text Utf16ToText(const ByteData& bytes) {
