@@ -75,6 +75,16 @@ ReaderSnapshot Snapshot(const ReaderWindow& reader) {
     return snapshot;
 }
 
+// Every part of the two snapshots is the same.
+void ExpectTheSame(const ReaderSnapshot& after, const ReaderSnapshot& before) {
+    EXPECT_EQ(after.page, before.page);
+    EXPECT_EQ(after.lists, before.lists);
+    EXPECT_EQ(after.chapterText, before.chapterText);
+    EXPECT_EQ(after.searchText, before.searchText);
+    EXPECT_EQ(after.labels, before.labels);
+    EXPECT_EQ(after.shown, before.shown);
+}
+
 std::size_t RowCount(const ReaderSnapshot& snapshot, int list) { return snapshot.lists[list].size(); }
 
 struct ForgerRun {
@@ -224,13 +234,7 @@ TEST_P(ForgedMessagesTest, ReaderKeepsRunningAndShowsWhatItShowedBefore) {
     EXPECT_NE(run.output.find(name), std::string::npos) << run.output;
 
     ASSERT_NO_FATAL_FAILURE(SettleWhatWasPosted());
-    const ReaderSnapshot after = Snapshot(*reader);
-    EXPECT_EQ(after.page, before.page);
-    EXPECT_EQ(after.lists, before.lists);
-    EXPECT_EQ(after.chapterText, before.chapterText);
-    EXPECT_EQ(after.searchText, before.searchText);
-    EXPECT_EQ(after.labels, before.labels);
-    EXPECT_EQ(after.shown, before.shown);
+    ExpectTheSame(Snapshot(*reader), before);
 
     // The flows that use the runtime's private messages still work: a
     // chapter appended on the window's thread, a table of contents filled
@@ -281,11 +285,7 @@ TEST_P(ForgedMessagesTest, ForgedNotificationsFromInsideChangeNothing) {
         ASSERT_TRUE(PostMessageA(target, WM_NOTIFY, posted.hdr.idFrom, reinterpret_cast<LPARAM>(&posted)));
 
     ASSERT_NO_FATAL_FAILURE(SettleWhatWasPosted());
-    const ReaderSnapshot after = Snapshot(*reader);
-    EXPECT_EQ(after.lists, before.lists);
-    EXPECT_EQ(after.page, before.page);
-    EXPECT_EQ(after.labels, before.labels);
-    EXPECT_EQ(after.shown, before.shown);
+    ExpectTheSame(Snapshot(*reader), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(SkinnedAndNot, ForgedMessagesTest, ::testing::Bool(),
