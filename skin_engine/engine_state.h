@@ -58,6 +58,15 @@ typedef struct ScrollState {
     int figures[2][4]; /* vertical, horizontal: min, max, page, position */
 } ScrollState;
 
+/* Where a top-level window's caption buttons lie, found by hit tests, and
+   what they were found for: asking the default hit test pixel by pixel
+   costs a hundred calls or so, too many for every paint of the frame. */
+typedef struct CaptionCells {
+    int width, height, clientLeft, clientTop, captionBottom, dpi, buttonWidth;
+    DWORD style, exStyle;
+    int sysLeft, sysRight, minLeft, minRight, maxLeft, maxRight, closeLeft, closeRight;
+} CaptionCells;
+
 typedef struct SkinnedWindow {
     HWND hwnd;
     WNDPROC next;       /* the procedure behind ours */
@@ -74,6 +83,7 @@ typedef struct SkinnedWindow {
     int redrawOff; /* WM_SETREDRAW FALSE seen, and not yet TRUE */
     int repaintPosted; /* a repaint of the scroll bars is on its way */
     ScrollState scroll;
+    CaptionCells cells; /* top-level windows; width 0 until first found */
 } SkinnedWindow;
 
 #define SKINNED_WINDOW_TABLE_SIZE 512

@@ -40,7 +40,66 @@ static void Widen(int* left, int* right, int x) {
     if (x + 1 > *right) *right = x + 1;
 }
 
-static int ReadLayout(HWND hwnd, FrameLayout* layout) {
+static int SameCells(const CaptionCells* a, const CaptionCells* b) {
+    return a->width == b->width && a->height == b->height && a->clientLeft == b->clientLeft &&
+           a->clientTop == b->clientTop && a->captionBottom == b->captionBottom && a->dpi == b->dpi &&
+           a->buttonWidth == b->buttonWidth && a->style == b->style && a->exStyle == b->exStyle;
+}
+
+/* Widens the cell of code, when it is one that wants is 1 for: right of the
+   caption the buttons, left of it the system menu. */
+static void NoteCell(CaptionCells* cells, int x, int code, int left) {
+    if (left) {
+        if (code == HTSYSMENU) Widen(&cells->sysLeft, &cells->sysRight, x);
+        return;
+    }
+    switch (code) {
+        case HTCLOSE: Widen(&cells->closeLeft, &cells->closeRight, x); break;
+        case HTMINBUTTON: Widen(&cells->minLeft, &cells->minRight, x); break;
+        case HTMAXBUTTON: Widen(&cells->maxLeft, &cells->maxRight, x); break;
+        default: break;
+    }
+}
+
+/* Hit-tests the caption's row from x = from to x = to (either way) every few
+   pixels; where two samples differ, every pixel between them is asked. A
+   cell is never narrower than the step, so a run between two equal samples
+   is of their code. */
+static void ScanCaptionRow(HWND hwnd, const RECT* window, int y, int from, int to, CaptionCells* cells, int left) {
+    enum { STEP = 4 };
+    const int direction = to >= from ? 1 : -1;
+    int previousX = from;
+    int previous = HitTestAt(hwnd, window->left + from, y);
+    NoteCell(cells, from, previous, left);
+    while (previousX != to) {
+        int x = previousX + direction * STEP;
+        if ((to - x) * direction < 0) x = to;
+        int code = HitTestAt(hwnd, window->left + x, y);
+        for (int between = previousX + direction; between != x; between += direction)
+            NoteCell(cells, between, code == previous ? code : HitTestAt(hwnd, window->left + between, y), left);
+        NoteCell(cells, x, code, left);
+        previousX = x;
+        previous = code;
+    }
+}
+
+static void FindCaptionCells(HWND hwnd, const RECT* window, const FrameLayout* layout, int captionBottom,
+                             CaptionCells* cells) {
+    cells->sysLeft = cells->sysRight = cells->minLeft = cells->minRight = 0;
+    cells->maxLeft = cells->maxRight = cells->closeLeft = cells->closeRight = 0;
+    int y = window->top + (layout->border + captionBottom) / 2;
+    int captionHeight = captionBottom - layout->border;
+    int rightFrom = layout->width - layout->border - 1;
+    int rightTo = rightFrom - captionHeight * 4;
+    if (rightTo < layout->border) rightTo = layout->border;
+    if (rightFrom >= rightTo) ScanCaptionRow(hwnd, window, y, rightFrom, rightTo, cells, 0);
+    int leftTo = layout->border + captionHeight + 1;
+    if (leftTo > rightTo - 1) leftTo = rightTo - 1;
+    if (leftTo >= layout->border) ScanCaptionRow(hwnd, window, y, layout->border, leftTo, cells, 1);
+}
+
+/* entry: where the caption's cells are kept between paints, or 0. */
+static int ReadLayout(HWND hwnd, SkinnedWindow* entry, FrameLayout* layout) {
     SkinMemset(layout, 0, sizeof *layout);
     layout->dpi = SkinDpiOf(hwnd);
     RECT window, client;
@@ -59,22 +118,38 @@ static int ReadLayout(HWND hwnd, FrameLayout* layout) {
     if (captionBottom > layout->client.top || !GetMenu(hwnd)) captionBottom = layout->client.top;
     SetRect(&layout->caption, 1, 1, layout->width - 1, captionBottom);
 
-    int y = window.top + (layout->border + captionBottom) / 2;
-    int captionHeight = captionBottom - layout->border;
-    int rightFrom = layout->width - layout->border - 1;
-    int rightTo = rightFrom - captionHeight * 4;
-    if (rightTo < layout->border) rightTo = layout->border;
-    for (int x = rightFrom; x >= rightTo; --x) {
-        switch (HitTestAt(hwnd, window.left + x, y)) {
-            case HTCLOSE: Widen(&layout->closeLeft, &layout->closeRight, x); break;
-            case HTMINBUTTON: Widen(&layout->minLeft, &layout->minRight, x); break;
-            case HTMAXBUTTON: Widen(&layout->maxLeft, &layout->maxRight, x); break;
-            default: break;
-        }
+    /* The cells move only with what the hit test is computed from. */
+    CaptionCells now;
+    SkinMemset(&now, 0, sizeof now);
+    now.width = layout->width;
+    now.height = layout->height;
+    now.clientLeft = layout->client.left;
+    now.clientTop = layout->client.top;
+    now.captionBottom = captionBottom;
+    now.dpi = layout->dpi;
+    now.buttonWidth = SkinMetricAt(SM_CXSIZE, layout->dpi);
+    /* Of the styles, those that shape the caption: a window shown, hidden,
+       disabled or put above others keeps its buttons where they were. */
+    now.style = (DWORD)GetWindowLongW(hwnd, GWL_STYLE) &
+                (WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_MINIMIZE |
+                 WS_MAXIMIZE);
+    now.exStyle = (DWORD)GetWindowLongW(hwnd, GWL_EXSTYLE) &
+                  (WS_EX_TOOLWINDOW | WS_EX_CONTEXTHELP | WS_EX_LAYOUTRTL | WS_EX_DLGMODALFRAME |
+                   WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR);
+    if (entry && entry->cells.width && SameCells(&entry->cells, &now)) {
+        now = entry->cells;
+    } else {
+        FindCaptionCells(hwnd, &window, layout, captionBottom, &now);
+        if (entry) entry->cells = now;
     }
-    for (int x = layout->border; x < layout->border + captionHeight + 2 && x < rightTo; ++x) {
-        if (HitTestAt(hwnd, window.left + x, y) == HTSYSMENU) Widen(&layout->sysLeft, &layout->sysRight, x);
-    }
+    layout->sysLeft = now.sysLeft;
+    layout->sysRight = now.sysRight;
+    layout->minLeft = now.minLeft;
+    layout->minRight = now.minRight;
+    layout->maxLeft = now.maxLeft;
+    layout->maxRight = now.maxRight;
+    layout->closeLeft = now.closeLeft;
+    layout->closeRight = now.closeRight;
     return 1;
 }
 
@@ -153,7 +228,7 @@ static void DrawSystemGlyph(HWND hwnd, HDC dc, const FrameLayout* layout, COLORR
 static void PaintFrame(HWND hwnd, SkinnedWindow* entry, int pressedCode) {
     if (!entry || IsIconic(hwnd) || !IsWindowVisible(hwnd)) return;
     FrameLayout layout;
-    if (!ReadLayout(hwnd, &layout)) return;
+    if (!ReadLayout(hwnd, entry, &layout)) return;
     HDC dc = GetWindowDC(hwnd);
     if (!dc) return;
     ExcludeClipRect(dc, layout.client.left, layout.client.top, layout.client.right, layout.client.bottom);
