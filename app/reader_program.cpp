@@ -45,7 +45,6 @@ int StartReader() {
     MarkStartup("skin-attached");
     // 2. The window, which lists the categories.
     if (readerWindow) readerWindow->Load();
-    WriteStartupMarks();
     return 0;
 }
 
@@ -66,5 +65,8 @@ int ProgramMain(const SiteCatalogue& catalogue) {
     StartReader();
     // 6. Until the last window is closed.
     RunMessageLoop();
+    // Written now, not as the categories are listed: writing a file then would
+    // add to the start-up it measures.
+    WriteStartupMarks();
     return 0;
 }

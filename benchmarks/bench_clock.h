@@ -58,6 +58,24 @@ inline double MeasureRoundTripMs(HWND window, int count = 2000) {
     return perCall;
 }
 
+// The round trip measured on both sides of a run, for the floor of that
+// run: the machine's load drifts over the seconds a run takes, and a floor
+// taken on one side only may be of another load than the run's.
+struct RoundTripAround {
+    double before = 0;
+    double after = 0;
+    double Mean() const { return (before + after) / 2; }
+};
+
+template <typename Run>
+RoundTripAround MeasureRoundTripAround(HWND window, const Run& run) {
+    RoundTripAround rtt;
+    rtt.before = MeasureRoundTripMs(window);
+    run();
+    rtt.after = MeasureRoundTripMs(window);
+    return rtt;
+}
+
 // Records when a window last painted, to time "shown" rather than "filled".
 // One watch at a time (no window property lookup on every message: under
 // Wine that is a call to the window server and would slow what is measured).

@@ -105,25 +105,26 @@ int main() {
         for (int run = 0; run < 2; ++run) {
             TabSelectPage(tab, 0);
             PumpForMs(300);
-            // The floor of this run: the load of the machine changes.
-            double rtt = MeasureRoundTripMs(window.Handle());
             std::atomic<bool> done{false};
             std::atomic<double> finished{0};
-            double start = NowMs();
-            StartThread([&] {
-                ListViewDeleteAllRows(contents);
-                ChapterRows(contents);
-                TabSelectPage(tab, 1);
-                finished = NowMs();
-                done = true;
+            double start = 0, shown = 0;
+            const RoundTripAround rtt = MeasureRoundTripAround(window.Handle(), [&] {
+                start = NowMs();
+                StartThread([&] {
+                    ListViewDeleteAllRows(contents);
+                    ChapterRows(contents);
+                    TabSelectPage(tab, 1);
+                    finished = NowMs();
+                    done = true;
+                });
+                PumpWhile([&] { return done.load(); });
+                shown = ShownAfter(watch, finished.load());
             });
-            PumpWhile([&] { return done.load(); });
-            double shown = ShownAfter(watch, finished.load());
-            double floor = kTocRoundTrips * rtt;
+            double floor = kTocRoundTrips * rtt.Mean();
             std::printf("contents, %d rows from a worker: filled %.0f ms, shown %.0f ms; floor %d round trips"
-                        " x %.1f us = %.0f ms; %.2fx floor  (target <= 1.1x)\n",
+                        " x %.1f us (%.1f before, %.1f after) = %.0f ms; %.2fx floor  (target <= 1.1x)\n",
                         ListViewRowCount(contents), finished.load() - start, shown - start, kTocRoundTrips,
-                        rtt * 1000, floor, (shown - start) / floor);
+                        rtt.Mean() * 1000, rtt.before * 1000, rtt.after * 1000, floor, (shown - start) / floor);
         }
         // The same calls from the window thread: what the list itself costs.
         TabSelectPage(tab, 0);

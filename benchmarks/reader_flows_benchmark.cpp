@@ -99,28 +99,30 @@ int main(int argc, char** argv) {
         for (int run = 0; run < 3; ++run) {
             TabSelectPage(tab, 0);
             PumpForMs(300);
-            double rtt = MeasureRoundTripMs(window);
             std::atomic<bool> done{false};
             std::atomic<double> finished{0};
             std::atomic<int> listed{0};
-            double start = NowMs();
-            // On a worker, as the load's worker fills it once its fetch returned.
-            StartThread([&] {
-                listed = reader.FillTableOfContents(page);
-                finished = NowMs();
-                done = true;
+            double start = 0, shown = 0;
+            const RoundTripAround rtt = MeasureRoundTripAround(window, [&] {
+                start = NowMs();
+                // On a worker, as the load's worker fills it once its fetch returned.
+                StartThread([&] {
+                    listed = reader.FillTableOfContents(page);
+                    finished = NowMs();
+                    done = true;
+                });
+                PumpWhile([&] { return done.load(); });
+                shown = PaintedAfter(watch, finished.load());
             });
-            PumpWhile([&] { return done.load(); });
-            double shown = PaintedAfter(watch, finished.load());
             // Its round trips: the redraw suspension, the deletion, three per
             // chapter (row and two cells), the page selection.
             int roundTrips = 1 + 1 + 3 * listed.load() + 1;
-            double floor = roundTrips * rtt;
+            double floor = roundTrips * rtt.Mean();
             std::printf("table of contents /book/1/index.html from a worker: %d chapters, page %d current; list "
-                        "shown %.0f ms after the fetch returned; floor %d round trips x %.1f us = %.0f ms; %.2fx "
-                        "floor  (target <= 1.3x floor and <= 4000 ms)\n",
-                        listed.load(), TabCurrentPage(tab), shown - start, roundTrips, rtt * 1000, floor,
-                        (shown - start) / floor);
+                        "shown %.0f ms after the fetch returned; floor %d round trips x %.1f us (%.1f before, %.1f "
+                        "after) = %.0f ms; %.2fx floor  (target <= 1.3x floor and <= 4000 ms)\n",
+                        listed.load(), TabCurrentPage(tab), shown - start, roundTrips, rtt.Mean() * 1000,
+                        rtt.before * 1000, rtt.after * 1000, floor, (shown - start) / floor);
         }
         // The flow's own work besides the list: matching the page and reading
         // its groups on a worker, no control touched.
