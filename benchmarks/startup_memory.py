@@ -219,7 +219,7 @@ def main():
     parser.add_argument("--driver", required=True)
     parser.add_argument("--site", required=True, help="the root the reader was built with")
     parser.add_argument("--wine-run", required=True)
-    parser.add_argument("--runs", type=int, default=9)
+    parser.add_argument("--runs", type=int, default=15)
     args = parser.parse_args()
     env = dict(os.environ, QH_WINE_RUN_DIRECT="1")
     open_in_a_virtual_desktop(args.wine_run, [args.reader, args.floor, args.driver], env)

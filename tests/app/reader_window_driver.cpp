@@ -43,6 +43,17 @@ void Answer(const std::string& line) {
     std::cout << line << std::endl;
 }
 
+// The reader's window among the windows of the runtime's class.
+HWND FindReaderWindow() {
+    constexpr wchar_t kRuntimeWindowClass[] = L"QingheRuntimeWindow";
+    HWND found = nullptr;
+    for (HWND hwnd = FindWindowExW(nullptr, nullptr, kRuntimeWindowClass, nullptr); hwnd && !found;
+         hwnd = FindWindowExW(nullptr, hwnd, kRuntimeWindowClass, nullptr)) {
+        FindReader(hwnd, reinterpret_cast<LPARAM>(&found));
+    }
+    return found;
+}
+
 struct ListSearch {
     HWND tab;
     POINT place;
@@ -228,12 +239,19 @@ int main() {
             std::string list;
             DWORD ms = 0;
             words >> list >> ms;
+            // Looked for every millisecond while the reader starts: each look
+            // asks the window server as little as it can, so that the
+            // looking slows down what it times as little as it can (only
+            // the runtime's windows are asked for their titles, and the list
+            // once found is kept).
+            HWND found = nullptr;
             Answer(SeenAt([&] {
                 if (!reader || !IsWindow(reader)) {
-                    reader = nullptr;
-                    EnumWindows(FindReader, reinterpret_cast<LPARAM>(&reader));
+                    reader = FindReaderWindow();
+                    found = nullptr;
                 }
-                return RowCount(List(list)) > 0;
+                if (!found) found = List(list);
+                return RowCount(found) > 0;
             }, ms));
         } else if (command == "titled-at") {
             std::string title;
