@@ -46,8 +46,8 @@ static int SameCells(const CaptionCells* a, const CaptionCells* b) {
            a->buttonWidth == b->buttonWidth && a->style == b->style && a->exStyle == b->exStyle;
 }
 
-/* Widens the cell of code, when it is one that wants is 1 for: right of the
-   caption the buttons, left of it the system menu. */
+/* Widens the cell that code names, if it is one looked for there: right of
+   the caption the buttons' (left 0), left of it the system menu's (left 1). */
 static void NoteCell(CaptionCells* cells, int x, int code, int left) {
     if (left) {
         if (code == HTSYSMENU) Widen(&cells->sysLeft, &cells->sysRight, x);
