@@ -94,6 +94,21 @@ bool HandleControlMessage(WindowState& window, UINT message, WPARAM wParam, LPAR
     }
 }
 
+// A notification from one of the window's lists that the runtime has not
+// taken (it takes the double-click): answered with the default answer here.
+// The tab would only hand it on to the window, through every procedure in
+// front of each, for every row a list is given or has its text set. A
+// deletion of all rows is answered "no notice per row": nothing here reads
+// them, and the list would otherwise send one for each row it drops.
+bool AnswerListNotification(WindowState& window, LPARAM lParam, LRESULT& result) {
+    const NMHDR* header = NotificationHeader(lParam);
+    if (!header) return false;
+    const ControlState* control = ControlByHandle(window, header->hwndFrom);
+    if (!control || control->kind != ControlKind::ListView) return false;
+    result = header->code == static_cast<UINT>(LVN_DELETEALLITEMS) ? TRUE : 0;
+    return true;
+}
+
 // The tab control's own procedure, behind ours. The tab is replaced by hand
 // rather than through the common controls' subclass chain: that chain looks
 // up a window property on every message, which under Wine is a round trip
@@ -112,6 +127,7 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     if (message == WM_SETCURSOR && ShowWorkCursor(hwnd, lParam)) return TRUE;
     LRESULT result = 0;
     if (HandleControlMessage(*window, message, wParam, lParam, result)) return result;
+    if (message == WM_NOTIFY && AnswerListNotification(*window, lParam, result)) return result;
     return CallWindowProcW(previous, hwnd, message, wParam, lParam);
 }
 

@@ -23,7 +23,7 @@
 namespace {
 
 enum class Caller { WindowThread, Worker };
-enum class Service { AppendRowAndSetTwoCells, AppendEditText };
+enum class Service { AppendRowAndSetTwoCells, DeleteAllRows, AppendEditText };
 
 struct CountCase {
     const char* name;
@@ -36,14 +36,20 @@ struct CountCase {
 
 // One row: the redraw of the list suspended at its first change (a private
 // request to the window, WM_SETREDRAW to the list), LVM_INSERTITEM and two
-// LVM_SETITEMTEXT, each notifying the tab, which passes the notification to
-// the window; every cell set asks the header for a column's place.
+// LVM_SETITEMTEXT, each notifying the tab, whose procedure answers it; every
+// cell set asks the header for a column's place.
+// All rows of a list of kRowsBeforeDeletion: the suspension, LVM_DELETEALLITEMS
+// and one notification for all of them, none per row.
 // The text: from a worker, one private request to the edit, which takes the
 // text in three messages to the rich edit's own procedure; on the window's
 // thread, the same request posted and taken when the thread pumps.
+constexpr int kRowsBeforeDeletion = 50;
+
 const CountCase kCases[] = {
-    {"row and two cells, window thread", Caller::WindowThread, Service::AppendRowAndSetTwoCells, 4, 18, 0},
-    {"row and two cells, worker", Caller::Worker, Service::AppendRowAndSetTwoCells, 4, 18, 4},
+    {"row and two cells, window thread", Caller::WindowThread, Service::AppendRowAndSetTwoCells, 4, 12, 0},
+    {"row and two cells, worker", Caller::Worker, Service::AppendRowAndSetTwoCells, 4, 12, 4},
+    {"all rows deleted, window thread", Caller::WindowThread, Service::DeleteAllRows, 2, 4, 0},
+    {"all rows deleted, worker", Caller::Worker, Service::DeleteAllRows, 2, 4, 2},
     {"edit text, window thread", Caller::WindowThread, Service::AppendEditText, 3, 4, 0},
     {"edit text, worker", Caller::Worker, Service::AppendEditText, 3, 4, 1},
 };
@@ -53,6 +59,8 @@ void RunService(Service service, const Control& list, const Control& edit) {
         int row = ListViewAppendRow(list);
         ListViewSetCellText(list, row, 0, "第一章 山河");
         ListViewSetCellText(list, row, 1, "http://127.0.0.1/book/1/1.html");
+    } else if (service == Service::DeleteAllRows) {
+        ListViewDeleteAllRows(list);
     } else {
         EditAppendText(edit, "山风从谷口吹进来。\r\n");
     }
@@ -92,6 +100,10 @@ TEST(ServiceMessageCountTest, EachServiceCallCostsTheLeastTheDesignNeeds) {
         ASSERT_TRUE(window.IsOpen());
         Control list = window.Find("列表一");
         Control edit = window.Find("多行框");
+        if (c.service == Service::DeleteAllRows) {
+            for (int i = 0; i < kRowsBeforeDeletion; ++i) ListViewSetCellText(list, ListViewAppendRow(list), 0, "行");
+        }
+        // Long enough for a list's redraw, suspended by those rows, to come back.
         PumpFor(200);
 
         if (c.caller == Caller::WindowThread) {
@@ -111,13 +123,15 @@ TEST(ServiceMessageCountTest, EachServiceCallCostsTheLeastTheDesignNeeds) {
         }
         census.Stop();
 
-        HWND own = c.service == Service::AppendRowAndSetTwoCells ? list.Handle() : edit.Handle();
+        HWND own = c.service == Service::AppendEditText ? edit.Handle() : list.Handle();
         EXPECT_EQ(census.OwnProcedureCalls(own), c.ownProcedureMessages);
         EXPECT_EQ(census.ProcedureCalls(), c.procedureCalls);
         EXPECT_EQ(census.SentFromOtherThreads(), c.roundTrips);
         if (c.service == Service::AppendRowAndSetTwoCells) {
             EXPECT_EQ(ListViewRowCount(list), 1);
             EXPECT_EQ(ListViewGetCellText(list, 0, 1), "http://127.0.0.1/book/1/1.html");
+        } else if (c.service == Service::DeleteAllRows) {
+            EXPECT_EQ(ListViewRowCount(list), 0);
         } else {
             EXPECT_EQ(EditGetText(edit), "山风从谷口吹进来。\r\n");
         }
