@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "runtime/private_messages.h"
+#include "runtime/window_record.h"
 #include "runtime/window_state.h"
 
 namespace {

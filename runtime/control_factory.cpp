@@ -3,11 +3,10 @@
 #include <commctrl.h>
 #include <richedit.h>
 
-#include <algorithm>
-
 #include "runtime/busy_cursor.h"
 #include "runtime/dpi_layout.h"
 #include "runtime/edit_appends.h"
+#include "runtime/rich_edit_lines.h"
 #include "runtime/screen_dpi.h"
 #include "runtime/window_state.h"
 #include "text/utf16_text.h"
@@ -33,42 +32,9 @@ bool UseRichEdit(const ControlForm& form) {
     return loaded;
 }
 
-// Keeps the formatting rectangle inside the client area, with the insets the
-// control chose. A rich edit whose scroll bar is always there may lay its
-// lines out as if the bar were not (Wine's does), and their ends then run
-// underneath it. The rectangle set may come back shifted by the control's
-// border (Wine's does): the shift, read back, is made good once.
-void KeepLinesInsideClientArea(HWND edit) {
-    RECT format{}, client{};
-    SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
-    GetClientRect(edit, &client);
-    RECT want = format;
-    want.right = std::min(format.right, client.right - format.left);
-    want.bottom = std::min(format.bottom, client.bottom - format.top);
-    if (EqualRect(&want, &format)) return;
-    SendMessageW(edit, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&want));
-    RECT got{};
-    SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
-    if (EqualRect(&want, &got)) return;
-    RECT corrected{2 * want.left - got.left, 2 * want.top - got.top, 2 * want.right - got.right,
-                   2 * want.bottom - got.bottom};
-    SendMessageW(edit, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&corrected));
-}
-
-}  // namespace
-
-void RefitRichEditLines(HWND edit) {
-    // The rectangle set for the old size goes; the control's own for the
-    // new size is kept inside the client area as before.
-    SendMessageW(edit, EM_SETRECT, 0, 0);
-    KeepLinesInsideClientArea(edit);
-}
-
-namespace {
-
 void SetUpRichEdit(HWND edit) {
     SendMessageW(edit, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
-    KeepLinesInsideClientArea(edit);
+    KeepRichEditLinesInside(edit);
     // It asks its parent for no colours: black on white, set here.
     SendMessageW(edit, EM_SETBKGNDCOLOR, 0, RGB(255, 255, 255));
     CHARFORMAT2W format{};

@@ -15,6 +15,3 @@ std::shared_ptr<ControlState> CreateTabControl(HWND window, const TabForm& form,
 std::shared_ptr<ControlState> CreateFormControl(HWND tab, const ControlForm& form, int id,
                                                 WindowState& state);
 
-// A rich edit made by CreateFormControl, after its size changed: its lines
-// wrap inside its new client area.
-void RefitRichEditLines(HWND edit);

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "runtime/tab_pages.h"
+#include "runtime/window_record.h"
 #include "runtime/window_state.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/control_factory.h"
+#include "runtime/rich_edit_lines.h"
 #include "runtime/screen_dpi.h"
 
 namespace {

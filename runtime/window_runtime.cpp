@@ -16,12 +16,12 @@
 #include "runtime/private_messages.h"
 #include "runtime/screen_dpi.h"
 #include "runtime/tab_pages.h"
+#include "runtime/window_record.h"
 #include "runtime/window_state.h"
 #include "text/utf16_text.h"
 
 namespace {
 
-constexpr wchar_t kWindowClassName[] = L"QingheRuntimeWindow";
 constexpr int kFirstControlId = 1000;
 
 std::atomic<int> openWindows{0};
@@ -34,13 +34,6 @@ void InitCommonControls6() {
 // WM_GETDPISCALEDSIZE, sent by Windows 10 version 1703 and later (the headers
 // declare it only for programs that require those).
 constexpr UINT kGetDpiScaledSize = 0x02E4;
-
-// The window's record lives as long as the window (and as long as any
-// Window or Control handle that still refers to it).
-WindowState* StateOf(HWND hwnd) {
-    auto* holder = reinterpret_cast<std::shared_ptr<WindowState>*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    return holder ? holder->get() : nullptr;
-}
 
 ControlState* ControlById(WindowState& window, UINT_PTR id) {
     for (auto& control : window.controls) {
@@ -175,7 +168,7 @@ void HandlePrivateRequest(HWND hwnd, WindowState& window, PrivateRequest request
 }
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowState* window = StateOf(hwnd);
+    WindowState* window = RecordOf(hwnd);
     if (!window) return DefWindowProcW(hwnd, message, wParam, lParam);
     PrivateRequest request;
     int argument = 0;
@@ -238,9 +231,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             for (HFONT font : window->ownedFonts) DeleteObject(font);
             window->ownedFonts.clear();
             window->hwnd = nullptr;
-            auto* holder = reinterpret_cast<std::shared_ptr<WindowState>*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-            SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-            delete holder;
+            DropRecord(hwnd);
             return DefWindowProcW(hwnd, message, wParam, lParam);
         }
         default:
@@ -262,19 +253,15 @@ ATOM RegisterWindowClass() {
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
         wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = kWindowClassName;
-        return RegisterClassExW(&wc);
+        wc.lpszClassName = kRuntimeWindowClass;
+        const ATOM registered = RegisterClassExW(&wc);
+        NoteRuntimeWindowClass(registered);
+        return registered;
     }();
     return atom;
 }
 
-bool IsRuntimeWindow(HWND hwnd) {
-    return hwnd && GetClassLongA(hwnd, GCW_ATOM) == RegisterWindowClass();
-}
-
 }  // namespace
-
-WindowState* RuntimeWindowOf(HWND hwnd) { return IsRuntimeWindow(hwnd) ? StateOf(hwnd) : nullptr; }
 
 bool StartRuntime() {
     InitCommonControls6();
@@ -298,10 +285,10 @@ Window LoadWindow(const WindowForm& form) {
     // Fixed border with caption, system menu and minimise box only. Made at
     // the form's size; sized for its screen's DPI below.
     DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-    HWND hwnd = CreateWindowExW(0, kWindowClassName, TextToWide(form.title).c_str(), style, x, y, form.width, form.height,
+    HWND hwnd = CreateWindowExW(0, kRuntimeWindowClass, TextToWide(form.title).c_str(), style, x, y, form.width, form.height,
                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!hwnd) return Window();
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new std::shared_ptr<WindowState>(state)));
+    KeepRecord(hwnd, state);
     state->hwnd = hwnd;
     ++openWindows;
     // Laid out for the screen it opened on.

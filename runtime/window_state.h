@@ -74,10 +74,6 @@ struct WindowState {
     std::atomic<int> backgroundWork{0};
 };
 
-// On the window's thread: the record of hwnd when it is one of the runtime's
-// top-level windows; null for any other window.
-WindowState* RuntimeWindowOf(HWND hwnd);
-
 // The control of the window whose window is hwnd; null for none.
 inline ControlState* ControlByHandle(WindowState& window, HWND hwnd) {
     if (!hwnd) return nullptr;
