@@ -4,8 +4,10 @@
 // window, measured while that thread pumps the way it does during a flow.
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
+#include <vector>
 
 #include "runtime/thread_start.h"
 
@@ -74,6 +76,16 @@ RoundTripAround MeasureRoundTripAround(HWND window, const Run& run) {
     run();
     rtt.after = MeasureRoundTripMs(window);
     return rtt;
+}
+
+// The middle of the figures of repeated runs (the mean of the two middle
+// ones for an even count): one run that met a busier moment of the machine
+// does not make the figure.
+inline double Median(std::vector<double> figures) {
+    if (figures.empty()) return 0;
+    std::sort(figures.begin(), figures.end());
+    const std::size_t middle = figures.size() / 2;
+    return figures.size() % 2 ? figures[middle] : (figures[middle - 1] + figures[middle]) / 2;
 }
 
 // Records when a window last painted, to time "shown" rather than "filled".

@@ -102,7 +102,8 @@ int main() {
 
     {
         PaintWatch watch(contents.Handle());
-        for (int run = 0; run < 2; ++run) {
+        std::vector<double> ratios;
+        for (int run = 0; run < 3; ++run) {
             TabSelectPage(tab, 0);
             PumpForMs(300);
             std::atomic<bool> done{false};
@@ -122,10 +123,13 @@ int main() {
             });
             double floor = kTocRoundTrips * rtt.Mean();
             std::printf("contents, %d rows from a worker: filled %.0f ms, shown %.0f ms; floor %d round trips"
-                        " x %.1f us (%.1f before, %.1f after) = %.0f ms; %.2fx floor  (target <= 1.1x)\n",
+                        " x %.1f us (%.1f before, %.1f after) = %.0f ms; %.2fx floor\n",
                         ListViewRowCount(contents), finished.load() - start, shown - start, kTocRoundTrips,
                         rtt.Mean() * 1000, rtt.before * 1000, rtt.after * 1000, floor, (shown - start) / floor);
+            ratios.push_back((shown - start) / floor);
         }
+        std::printf("contents, 5000 rows from a worker, median of %zu runs: %.2fx floor  (target <= 1.1x)\n",
+                    ratios.size(), Median(ratios));
         // The same calls from the window thread: what the list itself costs.
         TabSelectPage(tab, 0);
         PumpForMs(300);

@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
     {
         Text page = FetchPage(root + "book/1/index.html");
         PaintWatch watch(contents.Handle());
+        std::vector<double> ratios;
         for (int run = 0; run < 3; ++run) {
             TabSelectPage(tab, 0);
             PumpForMs(300);
@@ -120,10 +121,13 @@ int main(int argc, char** argv) {
             double floor = roundTrips * rtt.Mean();
             std::printf("table of contents /book/1/index.html from a worker: %d chapters, page %d current; list "
                         "shown %.0f ms after the fetch returned; floor %d round trips x %.1f us (%.1f before, %.1f "
-                        "after) = %.0f ms; %.2fx floor  (target <= 1.3x floor and <= 4000 ms)\n",
+                        "after) = %.0f ms; %.2fx floor  (target <= 4000 ms)\n",
                         listed.load(), TabCurrentPage(tab), shown - start, roundTrips, rtt.Mean() * 1000,
                         rtt.before * 1000, rtt.after * 1000, floor, (shown - start) / floor);
+            ratios.push_back((shown - start) / floor);
         }
+        std::printf("table of contents from a worker, median of %zu runs: %.2fx floor  (target <= 1.3x floor)\n",
+                    ratios.size(), Median(ratios));
         // The flow's own work besides the list: matching the page and reading
         // its groups on a worker, no control touched.
         std::atomic<bool> done{false};
