@@ -48,11 +48,21 @@ bool HandleControlMessage(WindowState& window, UINT message, WPARAM wParam, LPAR
     switch (message) {
         case WM_NOTIFY: {
             const NMHDR* header = NotificationHeader(lParam);
-            if (!header || header->code != static_cast<UINT>(NM_DBLCLK)) return false;
-            if (ControlState* control = ControlByHandle(window, header->hwndFrom)) {
-                RunHandler(*control, ControlEvent::DoubleClicked);
+            if (!header) return false;
+            ControlState* control = ControlByHandle(window, header->hwndFrom);
+            if (header->code == static_cast<UINT>(NM_DBLCLK)) {
+                if (control) RunHandler(*control, ControlEvent::DoubleClicked);
+                result = 0;
+                return true;
             }
-            result = 0;
+            // Any other notification of one of the window's lists gets the
+            // default answer here: handed on, it would only go from the tab
+            // to the window, through every procedure in front of each, for
+            // every row a list is given or has its text set. A deletion of
+            // all rows is answered "no notice per row": nothing here reads
+            // them, and the list would otherwise send one for each row.
+            if (!control || control->kind != ControlKind::ListView) return false;
+            result = header->code == static_cast<UINT>(LVN_DELETEALLITEMS) ? TRUE : 0;
             return true;
         }
         case WM_COMMAND: {
@@ -87,21 +97,6 @@ bool HandleControlMessage(WindowState& window, UINT message, WPARAM wParam, LPAR
     }
 }
 
-// A notification from one of the window's lists that the runtime has not
-// taken (it takes the double-click): answered with the default answer here.
-// The tab would only hand it on to the window, through every procedure in
-// front of each, for every row a list is given or has its text set. A
-// deletion of all rows is answered "no notice per row": nothing here reads
-// them, and the list would otherwise send one for each row it drops.
-bool AnswerListNotification(WindowState& window, LPARAM lParam, LRESULT& result) {
-    const NMHDR* header = NotificationHeader(lParam);
-    if (!header) return false;
-    const ControlState* control = ControlByHandle(window, header->hwndFrom);
-    if (!control || control->kind != ControlKind::ListView) return false;
-    result = header->code == static_cast<UINT>(LVN_DELETEALLITEMS) ? TRUE : 0;
-    return true;
-}
-
 // The tab control's own procedure, behind ours. The tab is replaced by hand
 // rather than through the common controls' subclass chain: that chain looks
 // up a window property on every message, which under Wine is a round trip
@@ -120,7 +115,6 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     if (message == WM_SETCURSOR && ShowWorkCursor(hwnd, lParam)) return TRUE;
     LRESULT result = 0;
     if (HandleControlMessage(*window, message, wParam, lParam, result)) return result;
-    if (message == WM_NOTIFY && AnswerListNotification(*window, lParam, result)) return result;
     return CallWindowProcW(previous, hwnd, message, wParam, lParam);
 }
 
