@@ -71,18 +71,19 @@ HFONT FormFont(const ControlFont& font, WindowState& state) {
     const int dpi = state.dpi;
     HFONT stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     if (font.height == 0) {
+        // Once made, it serves every control at this DPI (LayOutAtDpi
+        // forgets it with the DPI).
+        if (state.defaultFont) return state.defaultFont;
         // Every text is Chinese. The system's GUI font serves as it is where
         // it is a Chinese font; elsewhere (an English system's may have no
         // Chinese characters at all) it is asked for in the GB2312 character
         // set, so that the system picks a face that has them.
         LOGFONTW scaled = DefaultGuiFontAt(dpi);
         if (dpi == SystemDpi() && scaled.lfCharSet == GB2312_CHARSET) return stock;
-        if (!state.defaultFont) {
-            scaled.lfCharSet = GB2312_CHARSET;
-            state.defaultFont = CreateFontIndirectW(&scaled);
-            if (!state.defaultFont) return stock;
-            state.ownedFonts.push_back(state.defaultFont);
-        }
+        scaled.lfCharSet = GB2312_CHARSET;
+        state.defaultFont = CreateFontIndirectW(&scaled);
+        if (!state.defaultFont) return stock;
+        state.ownedFonts.push_back(state.defaultFont);
         return state.defaultFont;
     }
     HFONT made = CreateFontW(-ScaleToDpi(font.height, dpi), 0, 0, 0, font.weight, FALSE, FALSE, FALSE,
