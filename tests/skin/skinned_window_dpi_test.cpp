@@ -83,10 +83,9 @@ Drawn Measure(HWND window, HWND tab, const unsigned char* block, int lineDpi) {
     const WindowCapture shot = CaptureWindow(window);
     RECT outer{};
     GetWindowRect(window, &outer);
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    drawn.border = origin.x - outer.left;
-    drawn.clientTop = origin.y - outer.top;
+    const POINT client = ClientOffset(window);
+    drawn.border = client.x;
+    drawn.clientTop = client.y;
     drawn.captionHeight = drawn.clientTop - drawn.border;
     const int border = drawn.border, clientTop = drawn.clientTop;
 

@@ -17,6 +17,29 @@ struct WindowCapture {
     std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
+// A top-down 32-bit bitmap of the size for dc (null: the screen's), its
+// pixels, rows of 0x00RRGGBB, at *bits.
+inline HBITMAP TopDownBitmap(HDC dc, int width, int height, void** bits) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+// Where the client area begins inside the window, in window pixels: x is
+// the frame's border, y the border and the caption together.
+inline POINT ClientOffset(HWND hwnd) {
+    RECT outer{};
+    GetWindowRect(hwnd, &outer);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    return {origin.x - outer.left, origin.y - outer.top};
+}
+
 // What paint(memoryDc) draws into a top-down 32-bit bitmap of the size.
 template <typename Paint>
 WindowCapture PaintedPixels(int width, int height, Paint paint) {
@@ -26,15 +49,8 @@ WindowCapture PaintedPixels(int width, int height, Paint paint) {
     capture.pixels.resize(static_cast<std::size_t>(width) * height);
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = TopDownBitmap(screen, width, height, &bits);
     HGDIOBJ old = SelectObject(memory, bitmap);
     paint(memory);
     GdiFlush();

@@ -19,6 +19,7 @@
 #include "skin_block_reader.h"
 #include "skin_engine/skin_data.h"
 #include "system_platform_with_changes.h"
+#include "tests/skin/window_capture.h"
 
 extern "C" {
 #include "skin_engine/skin_format.h"
@@ -49,15 +50,8 @@ HDC WINAPI PicturingGetWindowDC(HWND hwnd) {
     const int width = outer.right - outer.left, height = outer.bottom - outer.top;
     if (!pictureDc) pictureDc = CreateCompatibleDC(nullptr);
     if (width != pictureWidth || height != pictureHeight) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
-        HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HBITMAP bitmap = TopDownBitmap(nullptr, width, height, &bits);
         SelectObject(pictureDc, bitmap);
         if (pictureBitmap) DeleteObject(pictureBitmap);
         pictureBitmap = bitmap;
@@ -97,12 +91,11 @@ struct Caption {
 // The caption as the system lays it out, asked through the window itself.
 Caption CaptionOf(HWND frame) {
     Caption caption;
+    const POINT client = ClientOffset(frame);
+    caption.border = client.x;
+    caption.clientTop = client.y;
     RECT outer{};
     GetWindowRect(frame, &outer);
-    POINT origin{0, 0};
-    ClientToScreen(frame, &origin);
-    caption.border = origin.x - outer.left;
-    caption.clientTop = origin.y - outer.top;
     const int middle = outer.top + (caption.border + caption.clientTop) / 2;
     for (int x = 0; x < outer.right - outer.left; ++x) {
         const LRESULT code = SendMessageW(frame, WM_NCHITTEST, 0, MAKELPARAM(outer.left + x, middle));
